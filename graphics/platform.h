@@ -1,0 +1,14 @@
+// The one place the program learns what its platform is: the Windows user interface,
+// Direct3D 9 and D3DX 9. On Windows these are the system's own headers; elsewhere they
+// are the project's stand-in for exactly the calls the program makes.
+#pragma once
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <d3d9.h>
+#include <d3dx9.h>
+#else
+#include "d3d9/d3d9.h"
+#include "d3dx9/d3dx9.h"
+#include "win32/win32.h"
+#endif

@@ -1,0 +1,30 @@
+// Inside the stand-in only: controls and readings of the software device that the
+// platform has no call for, used by tests, tools and benchmarks. Not part of the seam.
+#pragma once
+
+#include <cstdint>
+
+namespace standin::d3d9 {
+
+// Objects of the device stand-in alive now: Direct3D objects, devices, vertex
+// buffers and surfaces. Zero once everything made has been released.
+long live_objects();
+
+// When on, every Present returns without waiting for the display refresh, whatever
+// the presentation interval; for tools, tests and benchmarks that run the program's
+// own device setup (which asks for the default interval). Off at start.
+void set_present_immediately(bool on);
+
+// A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
+struct PixelRect {
+    std::uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+
+// The scaling Present applies: every destination pixel (x, y) takes the source
+// pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.
+void stretch(const PixelRect& source, const PixelRect& destination);
+
+} // namespace standin::d3d9

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs what the build needs, and with --test what the tests need too, as Debian
+# packages through apt-get (with sudo when not root). Elsewhere it names what is
+# missing and stops.
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+                libbenchmark-dev)
+test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps libx11-dev clang
+               libclang-rt-14-dev clang-format)
+
+wanted=("${build_packages[@]}")
+if [[ "${1:-}" == "--test" ]]; then
+    wanted+=("${test_packages[@]}")
+fi
+
+if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+    # Not a Debian system: check by command and pkg-config name, and say what is missing.
+    missing=()
+    for tool in cmake c++ make pkg-config; do
+        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+    done
+    for lib in sdl2 libpng gtest benchmark; do
+        pkg-config --exists "$lib" 2>/dev/null || missing+=("$lib (development files)")
+    done
+    if [[ "${1:-}" == "--test" ]]; then
+        for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+    fi
+    if ((${#missing[@]})); then
+        echo "This system has no apt-get; install these with its package manager and retry:" >&2
+        printf '  %s\n' "${missing[@]}" >&2
+        exit 1
+    fi
+    exit 0
+fi
+
+missing=()
+for package in "${wanted[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "Need root or sudo to install: ${missing[*]}" >&2
+        exit 1
+    fi
+    sudo=(sudo)
+fi
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
