@@ -1,0 +1,35 @@
+#include "scene/frame.h"
+
+#include "geometry/grass.h"
+#include "graphics/device.h"
+#include "scene/letter.h"
+#include "scene/scene_state.h"
+
+static constexpr D3DCOLOR kClearColor = 0xFF000000;
+
+void draw_frame()
+{
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColor, 1.0f, 0);
+    device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
+    device->BeginScene();
+    device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+
+    // The eye moves with the keys; it always looks at the origin, Y up.
+    const D3DXVECTOR3 eye(eyeOffsetX + 3.0f, eyeOffsetY + 3.0f, eyeOffsetZ - 20.0f);
+    const D3DXVECTOR3 target(0.0f, 0.0f, 0.0f);
+    const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+    D3DXMATRIX matView;
+    D3DXMatrixLookAtLH(&matView, &eye, &target, &up);
+    device->SetTransform(D3DTS_VIEW, &matView);
+
+    draw_grass();
+    draw_letter();
+
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+
+    angle = angle + 1.0f;
+    if (angle == 360.0f) {
+        angle = 0.0f;
+    }
+}
