@@ -1,0 +1,191 @@
+// The matrix stack: creation, the order of the two products, push/pop balance,
+// the never-empty rule, bad arguments and the reference count.
+
+#include "reference.h"
+
+#include "d3dx9/standin.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+D3DXMATRIX identity()
+{
+    D3DXMATRIX m;
+    D3DXMatrixIdentity(&m);
+    return m;
+}
+
+D3DXMATRIX translation(float x, float y, float z)
+{
+    D3DXMATRIX m;
+    D3DXMatrixTranslation(&m, x, y, z);
+    return m;
+}
+
+D3DXMATRIX rotation_y(float angle)
+{
+    D3DXMATRIX m;
+    D3DXMatrixRotationY(&m, angle);
+    return m;
+}
+
+// A fresh stack per test; the stack must be gone again afterwards.
+class MatrixStack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        baseline_ = standin::d3dx9::live_objects();
+        ASSERT_EQ(D3DXCreateMatrixStack(0, &stack_), D3D_OK);
+        ASSERT_NE(stack_, nullptr);
+        EXPECT_EQ(standin::d3dx9::live_objects(), baseline_ + 1);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(stack_->Release(), 0u);
+        EXPECT_EQ(standin::d3dx9::live_objects(), baseline_);
+    }
+
+    ID3DXMatrixStack* stack_ = nullptr;
+    long baseline_ = 0;
+};
+
+TEST_F(MatrixStack, StartsWithOneIdentity)
+{
+    EXPECT_TRUE(*stack_->GetTop() == identity());
+    EXPECT_EQ(stack_->Pop(), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == identity());
+}
+
+// With T a translation and R a turn, T * R and R * T differ, so each order shows.
+TEST_F(MatrixStack, MultMatrixLocalPremultiplies)
+{
+    const D3DXMATRIX t = translation(1, 2, 3);
+    const D3DXMATRIX r = rotation_y(0.7f);
+    ASSERT_EQ(stack_->LoadMatrix(&r), D3D_OK);
+    ASSERT_EQ(stack_->MultMatrixLocal(&t), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == t * r);
+    EXPECT_FALSE(*stack_->GetTop() == r * t);
+}
+
+TEST_F(MatrixStack, MultMatrixPostmultiplies)
+{
+    const D3DXMATRIX t = translation(1, 2, 3);
+    const D3DXMATRIX r = rotation_y(0.7f);
+    ASSERT_EQ(stack_->LoadMatrix(&r), D3D_OK);
+    ASSERT_EQ(stack_->MultMatrix(&t), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == r * t);
+    EXPECT_FALSE(*stack_->GetTop() == t * r);
+}
+
+TEST_F(MatrixStack, MultipliesByItsOwnTop)
+{
+    const D3DXMATRIX r = rotation_y(0.4f);
+    stack_->LoadMatrix(&r);
+    ASSERT_EQ(stack_->MultMatrix(stack_->GetTop()), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == r * r);
+    ASSERT_EQ(stack_->MultMatrixLocal(stack_->GetTop()), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == (r * r) * (r * r));
+}
+
+TEST_F(MatrixStack, PushDuplicatesAndPopRestoresExactly)
+{
+    const D3DXMATRIX base = rotation_y(1.1f) * translation(-4, 0.5f, 9);
+    stack_->LoadMatrix(&base);
+    const D3DXMATRIX changes[] = {translation(1, 0, 0), rotation_y(0.3f), translation(0, -2, 5)};
+    for (const D3DXMATRIX& change : changes) {
+        const D3DXMATRIX before = *stack_->GetTop();
+        ASSERT_EQ(stack_->Push(), D3D_OK);
+        EXPECT_TRUE(*stack_->GetTop() == before);
+        stack_->MultMatrixLocal(&change);
+        EXPECT_FALSE(*stack_->GetTop() == before);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stack_->Pop(), D3D_OK);
+    }
+    EXPECT_TRUE(*stack_->GetTop() == base);
+}
+
+TEST_F(MatrixStack, OverPopLeavesIdentity)
+{
+    const D3DXMATRIX t = translation(5, 6, 7);
+    stack_->LoadMatrix(&t);
+    stack_->Push();
+    stack_->Pop();
+    EXPECT_TRUE(*stack_->GetTop() == t);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(stack_->Pop(), D3D_OK);
+        EXPECT_TRUE(*stack_->GetTop() == identity());
+    }
+    stack_->Push(); // still usable afterwards
+    EXPECT_TRUE(*stack_->GetTop() == identity());
+}
+
+TEST_F(MatrixStack, LoadIdentityAndLoadMatrixReplaceOnlyTheTop)
+{
+    const D3DXMATRIX t = translation(1, 2, 3);
+    const D3DXMATRIX r = rotation_y(2.0f);
+    stack_->LoadMatrix(&t);
+    stack_->Push();
+    EXPECT_EQ(stack_->LoadMatrix(&r), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == r);
+    EXPECT_EQ(stack_->LoadIdentity(), D3D_OK);
+    EXPECT_TRUE(*stack_->GetTop() == identity());
+    stack_->Pop();
+    EXPECT_TRUE(*stack_->GetTop() == t);
+}
+
+TEST_F(MatrixStack, NullMatricesAreRefused)
+{
+    const D3DXMATRIX t = translation(1, 2, 3);
+    stack_->LoadMatrix(&t);
+    EXPECT_EQ(stack_->LoadMatrix(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(stack_->MultMatrix(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(stack_->MultMatrixLocal(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(*stack_->GetTop() == t);
+}
+
+TEST_F(MatrixStack, ReferenceCountCountsEachHolder)
+{
+    EXPECT_EQ(stack_->AddRef(), 2u);
+    EXPECT_EQ(stack_->AddRef(), 3u);
+    EXPECT_EQ(stack_->Release(), 2u);
+    EXPECT_EQ(stack_->Release(), 1u);
+    EXPECT_EQ(standin::d3dx9::live_objects(), baseline_ + 1); // the fixture still holds it
+}
+
+TEST(MatrixStackCreate, RefusesANullOutPointer)
+{
+    const long before = standin::d3dx9::live_objects();
+    EXPECT_EQ(D3DXCreateMatrixStack(0, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(standin::d3dx9::live_objects(), before);
+}
+
+TEST(MatrixStackCreate, IgnoresFlags)
+{
+    ID3DXMatrixStack* stack = nullptr;
+    ASSERT_EQ(D3DXCreateMatrixStack(0x5u, &stack), D3D_OK);
+    ASSERT_NE(stack, nullptr);
+    EXPECT_TRUE(*stack->GetTop() == identity());
+    EXPECT_EQ(stack->Release(), 0u);
+}
+
+TEST(MatrixStackCreate, EachStackIsSeparate)
+{
+    const long before = standin::d3dx9::live_objects();
+    ID3DXMatrixStack* first = nullptr;
+    ID3DXMatrixStack* second = nullptr;
+    ASSERT_EQ(D3DXCreateMatrixStack(0, &first), D3D_OK);
+    ASSERT_EQ(D3DXCreateMatrixStack(0, &second), D3D_OK);
+    EXPECT_EQ(standin::d3dx9::live_objects(), before + 2);
+    const D3DXMATRIX t = translation(1, 1, 1);
+    first->LoadMatrix(&t);
+    EXPECT_TRUE(*second->GetTop() == identity());
+    EXPECT_EQ(first->Release(), 0u);
+    EXPECT_EQ(standin::d3dx9::live_objects(), before + 1);
+    EXPECT_EQ(second->Release(), 0u);
+    EXPECT_EQ(standin::d3dx9::live_objects(), before);
+}
+
+} // namespace
