@@ -1,0 +1,145 @@
+// SDL's events become the messages the platform would post: key presses, size changes,
+// minimise and restore, and close requests. Each goes to the window it belongs to;
+// an event for no known window, or a key with no virtual-key code, is dropped.
+#include "win32/layer.h"
+
+namespace {
+
+using standin::win32::detail::post;
+using standin::win32::detail::WindowRecord;
+
+struct EventState {
+    // SDL follows the close of its last window with SDL_QUIT at once, in the same pump;
+    // both are one request, so the SDL_QUIT right after a close gives no second WM_CLOSE.
+    bool after_close = false;
+};
+
+EventState events;
+
+// WM_KEYDOWN and WM_KEYUP lParam: repeat count 1, scan code, extended flag, previous
+// state (1 for an auto-repeat and for every release), transition (1 for a release).
+LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool release)
+{
+    LPARAM lParam = 1 | (LPARAM{key.scan_code} << 16);
+    if (key.extended) {
+        lParam |= KF_EXTENDED_BIT;
+    }
+    if (repeat || release) {
+        lParam |= KF_REPEAT_BIT;
+    }
+    if (release) {
+        lParam |= KF_UP_BIT;
+    }
+    return lParam;
+}
+
+void translate_key(const SDL_KeyboardEvent& event)
+{
+    HWND window = standin::win32::detail::window_from_sdl_id(event.windowID);
+    const auto key = standin::win32::detail::key_from_scancode(event.keysym.scancode);
+    if (window == nullptr || !key) {
+        return;
+    }
+    const bool release = event.type == SDL_KEYUP;
+    post(window, release ? WM_KEYUP : WM_KEYDOWN, key->virtual_key,
+         key_lparam(*key, event.repeat != 0, release));
+}
+
+// Posts WM_SIZE unless the window was told this very size last (SDL echoes the sizes
+// the layer itself sets).
+void post_size(HWND window, WPARAM kind, LPARAM size)
+{
+    WindowRecord* record = standin::win32::detail::find_window(window);
+    if (record->size_reported && record->size_kind == kind && record->size == size) {
+        return;
+    }
+    record->size_reported = true;
+    record->size_kind = kind;
+    record->size = size;
+    post(window, WM_SIZE, kind, size);
+}
+
+void post_close(HWND window)
+{
+    if (!standin::win32::detail::is_queued(window, WM_CLOSE)) {
+        post(window, WM_CLOSE, 0, 0);
+    }
+}
+
+void translate_window_event(const SDL_WindowEvent& event)
+{
+    HWND window = standin::win32::detail::window_from_sdl_id(event.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    const WindowRecord& record = *standin::win32::detail::find_window(window);
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        const bool maximized = (SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_MAXIMIZED) != 0;
+        post_size(window, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                  MAKELPARAM(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2)));
+        break;
+    }
+    case SDL_WINDOWEVENT_MINIMIZED:
+        post_size(window, SIZE_MINIMIZED, 0);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        post_size(window, SIZE_RESTORED, standin::win32::detail::client_size(record));
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        post_close(window);
+        break;
+    default:
+        break;
+    }
+}
+
+// SIGINT, SIGTERM or a close SDL did not tie to a window: every window is asked to close.
+void translate_quit()
+{
+    for (HWND window : standin::win32::detail::live_windows()) {
+        post_close(window);
+    }
+}
+
+void translate(const SDL_Event& event)
+{
+    const bool was_after_close = events.after_close;
+    events.after_close = false;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        translate_key(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        translate_window_event(event.window);
+        events.after_close = event.window.event == SDL_WINDOWEVENT_CLOSE;
+        break;
+    case SDL_QUIT:
+        if (!was_after_close) {
+            translate_quit();
+        }
+        break;
+    default:
+        events.after_close = was_after_close; // events the layer ignores change nothing
+        break;
+    }
+}
+
+} // namespace
+
+namespace standin::win32::detail {
+
+void drain_sdl_events()
+{
+    if (!video_running()) {
+        return;
+    }
+    events.after_close = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        translate(event);
+    }
+}
+
+} // namespace standin::win32::detail

@@ -1,0 +1,183 @@
+// ShowWindow: visibility, minimise, maximise and restore, and the frame. The size a
+// window is created with is its outer size; once the window manager has framed the
+// window (on its first show) the client area shrinks so that client plus frame is that
+// size and the frame's top-left corner is where the window was asked to be.
+#include "win32/layer.h"
+
+#include <algorithm>
+
+namespace {
+
+using standin::win32::detail::fail;
+using standin::win32::detail::WindowRecord;
+
+struct ShowState {
+    SDL_Cursor* arrow = nullptr; // freed by SDL_Quit with every other cursor
+};
+
+ShowState shown;
+
+// How long the first show waits for the window manager to say how wide its frame is.
+constexpr Uint64 frame_wait_ms = 300;
+
+struct Borders {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+
+// Zero when there is no window manager (it never answers) or no frame at all (the
+// headless drivers fail the query).
+Borders wait_for_borders(SDL_Window* sdl)
+{
+    const Uint64 deadline = SDL_GetTicks64() + frame_wait_ms;
+    Borders b;
+    while (true) {
+        SDL_PumpEvents(); // the frame extents arrive as a window property change
+        if (SDL_GetWindowBordersSize(sdl, &b.top, &b.left, &b.bottom, &b.right) != 0) {
+            return {};
+        }
+        if (b.top != 0 || b.left != 0 || b.bottom != 0 || b.right != 0 ||
+            SDL_GetTicks64() >= deadline) {
+            return b;
+        }
+        SDL_Delay(10);
+    }
+}
+
+void fit_frame(WindowRecord& record)
+{
+    if (record.frame_fitted) {
+        return;
+    }
+    record.frame_fitted = true;
+    const Borders b = wait_for_borders(record.sdl);
+    if (b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0) {
+        return;
+    }
+    const int width = std::max(1, record.outer_width - b.left - b.right);
+    const int height = std::max(1, record.outer_height - b.top - b.bottom);
+    SDL_SetWindowSize(record.sdl, width, height);
+    SDL_SetWindowPosition(record.sdl, record.outer_origin.x + b.left,
+                          record.outer_origin.y + b.top);
+}
+
+// A window whose class has the system arrow shows SDL's arrow (where the driver has one).
+void show_cursor(const WindowRecord& record)
+{
+    if (!standin::win32::detail::is_arrow_cursor(record.window_class.cursor)) {
+        return;
+    }
+    if (shown.arrow == nullptr) {
+        shown.arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    }
+    if (shown.arrow != nullptr) {
+        SDL_SetCursor(shown.arrow);
+    }
+}
+
+bool known_command(int command)
+{
+    switch (command) {
+    case SW_HIDE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    case SW_MINIMIZE:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void hide(HWND window)
+{
+    SendMessageW(window, WM_SHOWWINDOW, FALSE, 0);
+    if (WindowRecord* record = standin::win32::detail::find_window(window)) {
+        SDL_HideWindow(record->sdl);
+        record->visible = false;
+    }
+}
+
+// Makes the window visible; false when its procedure destroyed it meanwhile.
+bool reveal(HWND window)
+{
+    SendMessageW(window, WM_SHOWWINDOW, TRUE, 0);
+    WindowRecord* record = standin::win32::detail::find_window(window);
+    if (record == nullptr) {
+        return false;
+    }
+    SDL_ShowWindow(record->sdl);
+    record->visible = true;
+    fit_frame(*record);
+    show_cursor(*record);
+    return true;
+}
+
+// Applies the command's state; returns the WM_SIZE kind it leaves, or nothing when the
+// state did not change.
+std::optional<WPARAM> apply_state(const WindowRecord& record, int command)
+{
+    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    switch (command) {
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        SDL_MinimizeWindow(record.sdl);
+        return SIZE_MINIMIZED;
+    case SW_SHOWMAXIMIZED:
+        SDL_MaximizeWindow(record.sdl);
+        return SIZE_MAXIMIZED;
+    case SW_RESTORE:
+        SDL_RestoreWindow(record.sdl);
+        return SIZE_RESTORED;
+    case SW_SHOWNORMAL:
+    case SW_SHOWDEFAULT:
+        if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
+            SDL_RestoreWindow(record.sdl);
+            return SIZE_RESTORED;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+WPARAM current_kind(const WindowRecord& record)
+{
+    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
+        return SIZE_MINIMIZED;
+    }
+    return (flags & SDL_WINDOW_MAXIMIZED) != 0 ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
+} // namespace
+
+BOOL WINAPI ShowWindow(HWND window, int showCommand)
+{
+    WindowRecord* record = standin::win32::detail::find_window(window);
+    if (record == nullptr || !known_command(showCommand)) {
+        fail(record == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const bool was_visible = record->visible;
+    if (showCommand == SW_HIDE) {
+        if (was_visible) {
+            hide(window);
+        }
+        return was_visible ? TRUE : FALSE;
+    }
+    if (!was_visible && !reveal(window)) {
+        return FALSE;
+    }
+    record = standin::win32::detail::find_window(window);
+    const std::optional<WPARAM> kind = apply_state(*record, showCommand);
+    if (kind || !was_visible) {
+        standin::win32::detail::send_size(window, kind.value_or(current_kind(*record)));
+    }
+    return was_visible ? TRUE : FALSE;
+}

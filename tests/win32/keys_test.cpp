@@ -1,0 +1,148 @@
+// The key map: every key's virtual-key code, scan code and extended flag, as the
+// platform reports them in WM_KEYDOWN.
+#include "window_fixture.h"
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+struct KeyCase {
+    friend void PrintTo(const KeyCase& key, std::ostream* out)
+    {
+        *out << "scancode " << static_cast<int>(key.scancode); // names such as ";" upset CTest
+    }
+
+    SDL_Scancode scancode;
+    WPARAM virtual_key;
+    BYTE scan_code;
+    bool extended;
+};
+
+constexpr KeyCase key_cases[] = {
+    {SDL_SCANCODE_A, 'A', 0x1E, false},
+    {SDL_SCANCODE_M, 'M', 0x32, false},
+    {SDL_SCANCODE_Q, 'Q', 0x10, false},
+    {SDL_SCANCODE_Z, 'Z', 0x2C, false},
+    {SDL_SCANCODE_1, '1', 0x02, false},
+    {SDL_SCANCODE_9, '9', 0x0A, false},
+    {SDL_SCANCODE_0, '0', 0x0B, false},
+    {SDL_SCANCODE_F1, VK_F1, 0x3B, false},
+    {SDL_SCANCODE_F10, VK_F1 + 9, 0x44, false},
+    {SDL_SCANCODE_F11, VK_F1 + 10, 0x57, false},
+    {SDL_SCANCODE_F12, VK_F12, 0x58, false},
+    {SDL_SCANCODE_F13, VK_F12 + 1, 0x64, false},
+    {SDL_SCANCODE_F24, VK_F24, 0x76, false},
+    {SDL_SCANCODE_LEFT, VK_LEFT, 0x4B, true},
+    {SDL_SCANCODE_UP, VK_UP, 0x48, true},
+    {SDL_SCANCODE_RIGHT, VK_RIGHT, 0x4D, true},
+    {SDL_SCANCODE_DOWN, VK_DOWN, 0x50, true},
+    {SDL_SCANCODE_PAGEUP, VK_PRIOR, 0x49, true},
+    {SDL_SCANCODE_PAGEDOWN, VK_NEXT, 0x51, true},
+    {SDL_SCANCODE_HOME, VK_HOME, 0x47, true},
+    {SDL_SCANCODE_END, VK_END, 0x4F, true},
+    {SDL_SCANCODE_INSERT, VK_INSERT, 0x52, true},
+    {SDL_SCANCODE_DELETE, VK_DELETE, 0x53, true},
+    {SDL_SCANCODE_KP_0, VK_NUMPAD0, 0x52, false},
+    {SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, 0x4F, false},
+    {SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, 0x4C, false},
+    {SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, 0x49, false},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD, 0x4E, false},
+    {SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, 0x4A, false},
+    {SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, 0x37, false},
+    {SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, 0x35, true},
+    {SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, 0x53, false},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true},
+    {SDL_SCANCODE_NUMLOCKCLEAR, VK_NUMLOCK, 0x45, true},
+    {SDL_SCANCODE_LSHIFT, VK_SHIFT, 0x2A, false},
+    {SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false},
+    {SDL_SCANCODE_LCTRL, VK_CONTROL, 0x1D, false},
+    {SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
+    {SDL_SCANCODE_LALT, VK_MENU, 0x38, false},
+    {SDL_SCANCODE_RALT, VK_MENU, 0x38, true},
+    {SDL_SCANCODE_LGUI, VK_LWIN, 0x5B, true},
+    {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
+    {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
+    {SDL_SCANCODE_SPACE, VK_SPACE, 0x39, false},
+    {SDL_SCANCODE_TAB, VK_TAB, 0x0F, false},
+    {SDL_SCANCODE_BACKSPACE, VK_BACK, 0x0E, false},
+    {SDL_SCANCODE_CAPSLOCK, VK_CAPITAL, 0x3A, false},
+    {SDL_SCANCODE_PRINTSCREEN, VK_SNAPSHOT, 0x37, true},
+    {SDL_SCANCODE_PAUSE, VK_PAUSE, 0x45, false},
+    {SDL_SCANCODE_SEMICOLON, VK_OEM_1, 0x27, false},
+    {SDL_SCANCODE_EQUALS, VK_OEM_PLUS, 0x0D, false},
+    {SDL_SCANCODE_COMMA, VK_OEM_COMMA, 0x33, false},
+    {SDL_SCANCODE_MINUS, VK_OEM_MINUS, 0x0C, false},
+    {SDL_SCANCODE_PERIOD, VK_OEM_PERIOD, 0x34, false},
+    {SDL_SCANCODE_SLASH, VK_OEM_2, 0x35, false},
+    {SDL_SCANCODE_GRAVE, VK_OEM_3, 0x29, false},
+    {SDL_SCANCODE_LEFTBRACKET, VK_OEM_4, 0x1A, false},
+    {SDL_SCANCODE_BACKSLASH, VK_OEM_5, 0x2B, false},
+    {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, 0x1B, false},
+    {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, 0x28, false},
+    {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, 0x56, false},
+};
+
+class KeyMap : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyMap, KeyDownCarriesTheKeysCodes)
+{
+    HWND window = create_window();
+    const KeyCase& key = GetParam();
+    push_key(window, key.scancode, true, 0);
+    push_key(window, key.scancode, true, 1);
+    push_key(window, key.scancode, false);
+    const std::vector<MSG> msgs = take_all();
+    ASSERT_EQ(msgs.size(), 3u);
+    const LPARAM expected = 1 | (LPARAM{key.scan_code} << 16) | (key.extended ? 1 << 24 : 0);
+    EXPECT_EQ(msgs[0].message, WM_KEYDOWN);
+    EXPECT_EQ(msgs[0].wParam, key.virtual_key);
+    EXPECT_EQ(msgs[0].lParam, expected);
+    EXPECT_EQ(msgs[1].wParam, key.virtual_key);
+    EXPECT_EQ(msgs[1].lParam, expected | (LPARAM{1} << 30));
+    EXPECT_EQ(msgs[2].message, WM_KEYUP);
+    EXPECT_EQ(msgs[2].wParam, key.virtual_key);
+    EXPECT_EQ(msgs[2].lParam, expected | (LPARAM{1} << 30) | (LPARAM{1} << 31));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyMap, ::testing::ValuesIn(key_cases), [](const auto& param_info) {
+    std::string name = "sc" + std::to_string(static_cast<int>(param_info.param.scancode)) + "_";
+    for (const char c : std::string(SDL_GetScancodeName(param_info.param.scancode))) {
+        if (c == ' ') {
+            continue;
+        }
+        name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                            : "x" + std::to_string(int{c});
+    }
+    return name;
+});
+
+// Every letter and every digit, not just the samples above: distinct codes, in order.
+TEST_F(WindowTest, LettersAndDigitsMapInOrder)
+{
+    HWND window = create_window();
+    for (int i = 0; i < 26; ++i) {
+        push_key(window, static_cast<SDL_Scancode>(SDL_SCANCODE_A + i), true);
+    }
+    for (int i = 0; i < 10; ++i) {
+        push_key(window, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i), true);
+    }
+    const std::vector<MSG> msgs = take_all();
+    ASSERT_EQ(msgs.size(), 36u);
+    std::vector<LPARAM> scans;
+    for (int i = 0; i < 26; ++i) {
+        EXPECT_EQ(msgs[static_cast<std::size_t>(i)].wParam, static_cast<WPARAM>('A' + i));
+    }
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(msgs[static_cast<std::size_t>(26 + i)].wParam,
+                  static_cast<WPARAM>('0' + (i + 1) % 10));
+    }
+    for (const MSG& m : msgs) {
+        scans.push_back((m.lParam >> 16) & 0xFF);
+    }
+    std::sort(scans.begin(), scans.end());
+    EXPECT_EQ(std::adjacent_find(scans.begin(), scans.end()), scans.end())
+        << "two keys share a scan code";
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+// The message queue: order, WM_QUIT, filters, dispatch and TranslateMessage.
+#include "window_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+using Queue = WindowTest;
+
+std::vector<UINT> messages_of(const std::vector<MSG>& taken)
+{
+    std::vector<UINT> messages;
+    for (const MSG& m : taken) {
+        messages.push_back(m.message);
+    }
+    return messages;
+}
+
+TEST_F(Queue, PostedMessagesComeOutInOrderAndQuitComesLast)
+{
+    HWND window = create_window();
+    PostQuitMessage(7);
+    ASSERT_TRUE(PostMessageW(window, WM_USER + 1, 11, 12));
+    ASSERT_TRUE(PostMessageW(nullptr, WM_USER + 2, 0, 0));
+    ASSERT_TRUE(PostMessageW(window, WM_USER + 3, 0, 0));
+
+    const std::vector<MSG> taken = take_all();
+    ASSERT_THAT(messages_of(taken), ElementsAre(WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_QUIT));
+    EXPECT_EQ(taken[0].hwnd, window);
+    EXPECT_EQ(taken[0].wParam, 11u);
+    EXPECT_EQ(taken[0].lParam, 12);
+    EXPECT_EQ(taken[1].hwnd, nullptr);
+    EXPECT_EQ(taken[3].hwnd, nullptr);
+    EXPECT_EQ(taken[3].wParam, 7u);
+
+    MSG msg = {};
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT comes once";
+}
+
+TEST_F(Queue, QuitReachesNoWindowProcedure)
+{
+    create_window();
+    PostQuitMessage(3);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(msg.message, WM_QUIT);
+    EXPECT_FALSE(TranslateMessage(&msg));
+    EXPECT_EQ(DispatchMessageW(&msg), 0);
+    EXPECT_TRUE(sent().empty());
+}
+
+TEST_F(Queue, NoRemoveLeavesTheMessageAndTheQuit)
+{
+    HWND window = create_window();
+    PostMessageW(window, WM_USER, 0, 0);
+    PostQuitMessage(5);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Queue, FiltersByWindowAndRangeButNotQuit)
+{
+    HWND first = create_window();
+    HWND second = create_window();
+    PostMessageW(first, WM_USER, 0, 0);
+    PostMessageW(second, WM_USER + 1, 0, 0);
+    PostMessageW(second, WM_USER + 5, 0, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, second, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 1);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_USER + 2, WM_USER + 9, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 5);
+    EXPECT_FALSE(PeekMessageW(&msg, second, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+
+    PostQuitMessage(0);
+    ASSERT_TRUE(PeekMessageW(&msg, second, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+}
+
+TEST_F(Queue, DispatchCallsTheProcedureAndReturnsItsAnswer)
+{
+    HWND window = create_window();
+    PostMessageW(window, WM_NCCREATE, 4, 5); // the recording procedure answers TRUE
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_TRUE(sent().empty()) << "taking a message does not deliver it";
+    EXPECT_EQ(DispatchMessageW(&msg), TRUE);
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].window, window);
+    EXPECT_EQ(sent()[0].wParam, 4u);
+    EXPECT_EQ(sent()[0].lParam, 5);
+
+    const MSG thread_message = {nullptr, WM_USER, 0, 0, 0, {0, 0}};
+    EXPECT_EQ(DispatchMessageW(&thread_message), 0);
+    EXPECT_EQ(sent().size(), 1u);
+}
+
+TEST_F(Queue, BadArgumentsFailSafely)
+{
+    EXPECT_FALSE(PeekMessageW(nullptr, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    MSG msg = {};
+    EXPECT_FALSE(
+        PeekMessageW(&msg, reinterpret_cast<HWND>(std::uintptr_t{0xBAD}), 0, 0, PM_REMOVE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    EXPECT_EQ(DispatchMessageW(nullptr), 0);
+    EXPECT_FALSE(TranslateMessage(nullptr));
+}
+
+// Takes the key message of a pushed key and translates it, as the program's loop does.
+std::vector<MSG> press(HWND window, SDL_Scancode scancode)
+{
+    WindowTest::push_key(window, scancode, true);
+    MSG msg = {};
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    std::vector<MSG> taken = {msg};
+    if (TranslateMessage(&msg)) {
+        for (const MSG& m : WindowTest::take_all()) {
+            taken.push_back(m);
+        }
+    }
+    return taken;
+}
+
+TEST_F(Queue, TranslateGivesTheCharacterNext)
+{
+    HWND window = create_window();
+    push_key(window, SDL_SCANCODE_Q, true);
+    PostMessageW(window, WM_USER, 0, 0);
+    MSG key = {};
+    ASSERT_TRUE(PeekMessageW(&key, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(TranslateMessage(&key));
+    const std::vector<MSG> rest = take_all();
+    ASSERT_THAT(messages_of(rest), ElementsAre(WM_CHAR, WM_USER));
+    EXPECT_EQ(rest[0].wParam, static_cast<WPARAM>('q'));
+    EXPECT_EQ(rest[0].lParam, key.lParam);
+    EXPECT_EQ(rest[0].hwnd, window);
+}
+
+TEST_F(Queue, TranslateFollowsTheShiftKeys)
+{
+    HWND window = create_window();
+    EXPECT_EQ(press(window, SDL_SCANCODE_LSHIFT).size(), 1u) << "shift makes no character";
+    std::vector<MSG> taken = press(window, SDL_SCANCODE_G);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('G'));
+    taken = press(window, SDL_SCANCODE_2);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('@'));
+
+    push_key(window, SDL_SCANCODE_LSHIFT, false);
+    take_all();
+    taken = press(window, SDL_SCANCODE_G);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('g'));
+}
+
+TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
+{
+    HWND window = create_window();
+    const std::pair<SDL_Scancode, WPARAM> makes[] = {
+        {SDL_SCANCODE_7, '7'},          {SDL_SCANCODE_SPACE, ' '},   {SDL_SCANCODE_RETURN, '\r'},
+        {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_TAB, '\t'}};
+    for (const auto& [scancode, character] : makes) {
+        const std::vector<MSG> taken = press(window, scancode);
+        ASSERT_EQ(taken.size(), 2u) << SDL_GetScancodeName(scancode);
+        EXPECT_EQ(taken[1].message, WM_CHAR);
+        EXPECT_EQ(taken[1].wParam, character) << SDL_GetScancodeName(scancode);
+    }
+    for (SDL_Scancode none : {SDL_SCANCODE_LEFT, SDL_SCANCODE_F5, SDL_SCANCODE_LCTRL}) {
+        EXPECT_EQ(press(window, none).size(), 1u) << SDL_GetScancodeName(none);
+    }
+    push_key(window, SDL_SCANCODE_A, false);
+    MSG up = {};
+    ASSERT_TRUE(PeekMessageW(&up, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(TranslateMessage(&up)) << "a key-up makes no character";
+}
+
+} // namespace
