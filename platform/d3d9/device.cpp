@@ -1,0 +1,205 @@
+#include "d3d9/device.h"
+
+#include "d3d9/transform.h"
+
+namespace standin::d3d9 {
+
+Device::Device(const DeviceSetup& setup)
+    : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
+      back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
+      world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
+{
+    if (setup.depth_buffer) {
+        depth_.assign(back_buffer_->pixels.size(), 0xFFFF);
+    }
+    render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
+    render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    render_states_[D3DRS_ZWRITEENABLE] = TRUE;
+    render_states_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    render_states_[D3DRS_LIGHTING] = TRUE;
+    render_states_[D3DRS_CULLMODE] = D3DCULL_CCW;
+    render_states_[D3DRS_LASTPIXEL] = TRUE;
+    render_states_[D3DRS_CLIPPING] = TRUE;
+    render_states_[D3DRS_AMBIENT] = 0;
+}
+
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                              IDirect3DSurface9** surface)
+{
+    if (surface == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *surface = nullptr;
+    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) {
+        return D3DERR_INVALIDCALL;
+    }
+    Surface* made = create_object<Surface>(back_buffer_);
+    if (made == nullptr) {
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *surface = made;
+    return D3D_OK;
+}
+
+// Source and destination rectangles and dirty regions are not supported; another window
+// may stand in for the device window.
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
+                        const RGNDATA* dirtyRegion)
+{
+    if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
+    const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
+    const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
+                           back_buffer_->width * 4};
+    return present_back_buffer(target, source, paced ? &pacer_ : nullptr);
+}
+
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** vertexBuffer, HANDLE* sharedHandle)
+{
+    return create_vertex_buffer(length, usage, fvf, pool, vertexBuffer, sharedHandle);
+}
+
+HRESULT Device::BeginScene()
+{
+    if (in_scene_) {
+        return D3DERR_INVALIDCALL;
+    }
+    in_scene_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene()
+{
+    if (!in_scene_) {
+        return D3DERR_INVALIDCALL;
+    }
+    in_scene_ = false;
+    return D3D_OK;
+}
+
+D3DMATRIX* Device::transform_slot(D3DTRANSFORMSTATETYPE state)
+{
+    switch (state) {
+    case D3DTS_WORLD:
+        return &world_;
+    case D3DTS_VIEW:
+        return &view_;
+    case D3DTS_PROJECTION:
+        return &projection_;
+    }
+    return nullptr;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix)
+{
+    D3DMATRIX* slot = transform_slot(state);
+    if (slot == nullptr || matrix == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *slot = *matrix;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
+{
+    const D3DMATRIX* slot = transform_slot(state);
+    if (slot == nullptr || matrix == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *matrix = *slot;
+    return D3D_OK;
+}
+
+// The device has no SetViewport: the viewport is always the whole back buffer, z 0..1.
+D3DVIEWPORT9 Device::viewport() const
+{
+    return {0,
+            0,
+            static_cast<DWORD>(back_buffer_->width),
+            static_cast<DWORD>(back_buffer_->height),
+            0.0f,
+            1.0f};
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)
+{
+    if (viewport == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *viewport = this->viewport();
+    return D3D_OK;
+}
+
+// Any state and value are kept; only those the rasterizer reads (line_state) act.
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
+{
+    if (state < render_states_.size()) {
+        render_states_[state] = value;
+        return D3D_OK;
+    }
+    try {
+        other_states_[state] = value;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return D3D_OK;
+}
+
+// A state never set reads as 0.
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
+{
+    if (value == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (state < render_states_.size()) {
+        *value = render_states_[state];
+        return D3D_OK;
+    }
+    const auto found = other_states_.find(state);
+    *value = found != other_states_.end() ? found->second : 0;
+    return D3D_OK;
+}
+
+HRESULT Device::SetFVF(DWORD fvf)
+{
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::GetFVF(DWORD* fvf)
+{
+    if (fvf == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *fvf = fvf_;
+    return D3D_OK;
+}
+
+// Binding holds a reference, so the caller may release a bound buffer; null unbinds.
+// The stride is checked against the vertex format when a draw reads the stream.
+HRESULT Device::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData,
+                                UINT offsetInBytes, UINT stride)
+{
+    if (streamNumber != 0) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (streamData == nullptr) {
+        stream_ = Ref<VertexBuffer>();
+        stream_offset_ = 0;
+        stream_stride_ = 0;
+        return D3D_OK;
+    }
+    auto* buffer = dynamic_cast<VertexBuffer*>(streamData);
+    if (buffer == nullptr) {
+        return D3DERR_INVALIDCALL; // not one of this stand-in's buffers
+    }
+    stream_ = Ref<VertexBuffer>(buffer);
+    stream_offset_ = offsetInBytes;
+    stream_stride_ = stride;
+    return D3D_OK;
+}
+
+} // namespace standin::d3d9

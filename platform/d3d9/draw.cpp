@@ -1,0 +1,108 @@
+// IDirect3DDevice9::DrawPrimitive: checks the call, then runs each segment through the
+// pipeline: fetch (XYZ | DIFFUSE, 16 bytes), transform by World·View·Projection, clip in
+// homogeneous space, divide and map to the viewport, rasterize.
+#include "d3d9/clip.h"
+#include "d3d9/device.h"
+#include "d3d9/transform.h"
+#include "d3d9/viewport.h"
+
+#include <cstring>
+
+namespace standin::d3d9 {
+namespace {
+
+constexpr DWORD kLineFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+constexpr UINT kLineStride = 16;
+
+// Reads vertex i of the stream and transforms it.
+ClipVertex fetch(const std::byte* base, std::uint64_t i, const D3DMATRIX& m, bool lighting)
+{
+    float position[3];
+    D3DCOLOR diffuse = 0;
+    const std::byte* at = base + i * kLineStride;
+    std::memcpy(position, at, sizeof position);
+    std::memcpy(&diffuse, at + sizeof position, sizeof diffuse);
+    return transform_vertex(m, position, diffuse, lighting);
+}
+
+// Copies of the ends, since clipping moves them and a strip shares its vertices.
+void draw_segment(const Canvas& canvas, ClipVertex a, ClipVertex b, const D3DVIEWPORT9& viewport,
+                  const LineState& state)
+{
+    if (clip_segment(a, b)) {
+        draw_line(canvas, to_screen(a, viewport), to_screen(b, viewport), state);
+    }
+}
+
+} // namespace
+
+Canvas Device::canvas()
+{
+    return {back_buffer_->pixels.data(), depth_.empty() ? nullptr : depth_.data(),
+            back_buffer_->width, back_buffer_->height};
+}
+
+// CULLMODE does not affect lines, and segments are clipped whatever CLIPPING says: the
+// clip volume is also what keeps every pixel inside the buffers. A ZFUNC that is not a
+// D3DCMPFUNC compares as LESSEQUAL.
+LineState Device::line_state() const
+{
+    LineState state;
+    state.last_pixel = render_states_[D3DRS_LASTPIXEL] != FALSE;
+    state.depth_test = render_states_[D3DRS_ZENABLE] != D3DZB_FALSE && !depth_.empty();
+    state.depth_write = render_states_[D3DRS_ZWRITEENABLE] != FALSE;
+    state.compare = static_cast<D3DCMPFUNC>(render_states_[D3DRS_ZFUNC]);
+    state.flat = render_states_[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
+    return state;
+}
+
+// A line list reads two vertices per line, a strip one more than its lines. A draw that
+// would read past the end of the buffer is refused and draws nothing.
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, UINT primitiveCount)
+{
+    if (primitiveType != D3DPT_LINELIST && primitiveType != D3DPT_LINESTRIP) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (primitiveCount == 0 || !in_scene_ || !stream_ || stream_->locked()) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (fvf_ != kLineFvf || stream_stride_ != kLineStride) {
+        return D3DERR_INVALIDCALL;
+    }
+    const std::uint64_t vertices = primitiveType == D3DPT_LINELIST
+                                       ? 2 * std::uint64_t{primitiveCount}
+                                       : std::uint64_t{primitiveCount} + 1;
+    const std::uint64_t end =
+        std::uint64_t{stream_offset_} + (std::uint64_t{startVertex} + vertices) * kLineStride;
+    if (end > stream_->size()) {
+        return D3DERR_INVALIDCALL;
+    }
+    draw_lines(primitiveType, startVertex, primitiveCount);
+    return D3D_OK;
+}
+
+void Device::draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
+{
+    const D3DMATRIX m = multiply(multiply(world_, view_), projection_);
+    const bool lighting = render_states_[D3DRS_LIGHTING] != FALSE;
+    const std::byte* base =
+        stream_->bytes() + stream_offset_ + std::size_t{startVertex} * kLineStride;
+    const Canvas target = canvas();
+    const D3DVIEWPORT9 port = viewport();
+    const LineState state = line_state();
+    if (type == D3DPT_LINELIST) {
+        for (std::uint64_t i = 0; i < primitiveCount; ++i) {
+            draw_segment(target, fetch(base, 2 * i, m, lighting),
+                         fetch(base, 2 * i + 1, m, lighting), port, state);
+        }
+        return;
+    }
+    ClipVertex previous = fetch(base, 0, m, lighting);
+    for (std::uint64_t i = 1; i <= primitiveCount; ++i) {
+        const ClipVertex next = fetch(base, i, m, lighting);
+        draw_segment(target, previous, next, port, state);
+        previous = next;
+    }
+}
+
+} // namespace standin::d3d9

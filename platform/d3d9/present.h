@@ -1,0 +1,32 @@
+// Inside the device stand-in: IDirect3DDevice9::Present, the one part of the device that
+// talks to SDL. Stretches the back buffer over the client area of the window's SDL
+// window surface and paces presents to the display refresh.
+#pragma once
+
+#include "d3d9/standin.h"
+#include "win32/types.h"
+
+#include <chrono>
+
+namespace standin::d3d9 {
+
+// Holds presents to at most one per display refresh with a steady-clock deadline.
+class PresentPacer {
+public:
+    // Waits until the next refresh is due; refresh_hz > 0.
+    void wait(double refresh_hz);
+
+private:
+    std::chrono::steady_clock::time_point next_{};
+    bool started_ = false;
+};
+
+// Whether set_present_immediately(true) is in force.
+bool present_immediately();
+
+// Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
+// gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
+// waits out the refresh interval.
+HRESULT present_back_buffer(HWND window, const PixelRect& source, PresentPacer* pacer);
+
+} // namespace standin::d3d9

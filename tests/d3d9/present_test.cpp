@@ -1,0 +1,143 @@
+// Present shows the back buffer stretched over the window's SDL surface (read back here
+// with SDL), and stretch() picks source pixel floor((x + 0.5)·sw/dw) in each axis.
+#include "device_fixture.h"
+#include "win32/sdl_bridge.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <numeric>
+
+namespace d3d9_test {
+namespace {
+
+struct StretchCase {
+    int source;
+    int destination;
+    std::vector<int> picks; // the source index each destination index takes
+};
+
+// Worked out from floor((x + 0.5)·s/d).
+const StretchCase kStretchCases[] = {
+    {4, 2, {1, 3}},       {3, 2, {0, 2}},    {2, 5, {0, 0, 1, 1, 1}},
+    {4, 4, {0, 1, 2, 3}}, {1, 3, {0, 0, 0}}, {800, 3, {133, 400, 666}},
+};
+
+// The source's pixel values are their indices; a padded destination pitch shows that
+// nothing is written past a row's width.
+TEST(Stretch, PicksTheDocumentedSourcePixels)
+{
+    for (const StretchCase& c : kStretchCases) {
+        const int d = c.destination;
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(c.source));
+        std::iota(row.begin(), row.end(), 0u);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(d) + 1, 0xDEADBEEFu);
+        standin::d3d9::stretch({row.data(), c.source, 1, c.source * 4},
+                               {out.data(), d, 1, (d + 1) * 4});
+        std::vector<std::uint32_t> expected(c.picks.begin(), c.picks.end());
+        expected.push_back(0xDEADBEEFu);
+        EXPECT_EQ(out, expected) << c.source << " -> " << d << " across";
+        // The same along a column.
+        std::vector<std::uint32_t> column(static_cast<std::size_t>(d) * 2, 0xDEADBEEFu);
+        standin::d3d9::stretch({row.data(), 1, c.source, 4}, {column.data(), 1, d, 8});
+        for (int y = 0; y < d; ++y) {
+            EXPECT_EQ(column[static_cast<std::size_t>(y) * 2],
+                      static_cast<std::uint32_t>(c.picks[static_cast<std::size_t>(y)]));
+            EXPECT_EQ(column[static_cast<std::size_t>(y) * 2 + 1], 0xDEADBEEFu);
+        }
+    }
+}
+
+TEST(Stretch, IgnoresEmptyRectangles)
+{
+    std::uint32_t pixel = 7;
+    std::uint32_t out = 9;
+    standin::d3d9::stretch({&pixel, 0, 1, 4}, {&out, 1, 1, 4});
+    standin::d3d9::stretch({&pixel, 1, 1, 4}, {nullptr, 1, 1, 4});
+    EXPECT_EQ(out, 9u);
+}
+
+std::uint32_t surface_pixel(SDL_Surface* surface, int x, int y)
+{
+    const auto* row = static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch;
+    Uint32 raw = 0;
+    std::memcpy(&raw, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);
+    Uint8 r = 0;
+    Uint8 g = 0;
+    Uint8 b = 0;
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
+}
+
+class Presenting : public DeviceTest {};
+
+// The back buffer is red with a blue block over columns 0..400 and rows 0..300, the
+// rectangle being one pixel wider and taller than half. Shown on a window half the size
+// in each direction, destination (x, y) takes source (2x + 1, 2y + 1): so the blue ends
+// at x = 199, y = 149 (sources 399, 299), and x = 200 takes source 401, red.
+TEST_F(Presenting, StretchesTheBackBufferOverTheWindow)
+{
+    TestWindow half(400, 300);
+    SDL_Window* sdl = standin::win32::sdl_window(half.handle());
+    ASSERT_NE(sdl, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    ASSERT_EQ(width, 400);
+    ASSERT_EQ(height, 300);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+    const D3DRECT block{0, 0, 401, 301};
+    ASSERT_EQ(device_->Clear(1, &block, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, half.handle(), nullptr), D3D_OK);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_LockSurface(surface), 0);
+    EXPECT_EQ(surface_pixel(surface, 0, 0), 0x0000FFu);
+    EXPECT_EQ(surface_pixel(surface, 199, 149), 0x0000FFu);
+    EXPECT_EQ(surface_pixel(surface, 200, 149), 0xFF0000u);
+    EXPECT_EQ(surface_pixel(surface, 199, 150), 0xFF0000u);
+    EXPECT_EQ(surface_pixel(surface, 399, 299), 0xFF0000u);
+    SDL_UnlockSurface(surface);
+}
+
+TEST_F(Presenting, ShowsTheDeviceWindowByDefault)
+{
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    SDL_Surface* surface = SDL_GetWindowSurface(standin::win32::sdl_window(window_.handle()));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_LockSurface(surface), 0);
+    EXPECT_EQ(surface_pixel(surface, surface->w / 2, surface->h / 2), 0x00FF00u);
+    SDL_UnlockSurface(surface);
+}
+
+TEST_F(Presenting, RefusesWhenTheWindowIsGone)
+{
+    window_.destroy();
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+}
+
+// set_present_immediately overrides the default interval the program asks for; the
+// pacing itself is measured in benchmarks, not here.
+TEST(PresentImmediately, DefaultIntervalDevicePresents)
+{
+    standin::d3d9::set_present_immediately(true);
+    TestWindow window(64, 48);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS pp = default_parameters(window.handle());
+    pp.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.handle(),
+                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
+              D3D_OK);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+    device->Release();
+    d3d->Release();
+    standin::d3d9::set_present_immediately(false);
+}
+
+} // namespace
+} // namespace d3d9_test
