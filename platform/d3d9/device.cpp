@@ -53,7 +53,11 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    return present_back_buffer(target, source, paced ? &pacer_ : nullptr);
+    const HRESULT shown = present_back_buffer(target, source, paced ? &pacer_ : nullptr);
+    if (SUCCEEDED(shown)) {
+        notify_present();
+    }
+    return shown;
 }
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,

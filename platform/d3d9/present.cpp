@@ -16,6 +16,8 @@ namespace {
 struct PresentState {
     std::atomic<bool> immediately{false};
     std::vector<std::uint32_t> scratch; // for window surfaces that are not XRGB8888
+    PresentObserver observer = nullptr;
+    void* observer_context = nullptr;
 };
 
 PresentState& state()
@@ -65,6 +67,19 @@ bool present_immediately()
 void set_present_immediately(bool on)
 {
     state().immediately.store(on);
+}
+
+void set_present_observer(PresentObserver observer, void* context)
+{
+    state().observer = observer;
+    state().observer_context = context;
+}
+
+void notify_present()
+{
+    if (state().observer != nullptr) {
+        state().observer(state().observer_context);
+    }
 }
 
 void PresentPacer::wait(double refresh_hz)

@@ -24,6 +24,9 @@ private:
 // Whether set_present_immediately(true) is in force.
 bool present_immediately();
 
+// Tells the observer of set_present_observer, if any, that a Present succeeded.
+void notify_present();
+
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
 // gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
 // waits out the refresh interval.

@@ -15,6 +15,11 @@ long live_objects();
 // own device setup (which asks for the default interval). Off at start.
 void set_present_immediately(bool on);
 
+// Called at the end of every Present that succeeded, so tests and tools can watch the
+// frames of the program's own loop; a null observer stops it. None at start.
+using PresentObserver = void (*)(void* context);
+void set_present_observer(PresentObserver observer, void* context);
+
 // A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
 struct PixelRect {
     std::uint32_t* pixels;
