@@ -4,9 +4,9 @@
 # missing and stops.
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev
                 libbenchmark-dev)
-test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps libx11-dev clang
+test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format)
 
 wanted=("${build_packages[@]}")

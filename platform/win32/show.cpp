@@ -27,8 +27,7 @@ struct Borders {
     int right = 0;
 };
 
-// Zero when there is no window manager (it never answers) or no frame at all (the
-// headless drivers fail the query).
+// Zero when the window manager gives no frame in time, or the driver cannot say.
 Borders wait_for_borders(SDL_Window* sdl)
 {
     const Uint64 deadline = SDL_GetTicks64() + frame_wait_ms;
@@ -52,6 +51,9 @@ void fit_frame(WindowRecord& record)
         return;
     }
     record.frame_fitted = true;
+    if (!standin::win32::detail::window_manager_running(record.sdl)) {
+        return; // nothing will frame it: the client is the whole size
+    }
     const Borders b = wait_for_borders(record.sdl);
     if (b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0) {
         return;
