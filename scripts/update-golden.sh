@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 while read -r name frame arguments; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     # shellcheck disable=SC2086 # the arguments are words of the case line
-    build/release/capture $arguments --write "$frame" --out "$work/$name"
+    build/release/tools/capture $arguments --write "$frame" --out "$work/$name"
     printf -v shot 'frame-%04d' "$frame"
     cp "$work/$name/$shot.png" "tests/golden/$name.png"
     if [[ -f "$work/$name/$shot-presented.png" ]]; then
