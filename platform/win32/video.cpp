@@ -72,6 +72,10 @@ bool video_acquire()
     if (video.running) {
         return true;
     }
+    // The device draws in software and presents through the window surface; a surface
+    // backed by a GL texture would only add a (often software) GL stack: ~90 MiB and
+    // most of a core under Xvfb. An explicit SDL_FRAMEBUFFER_ACCELERATION still wins.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     std::string error;
     const bool started = requested != nullptr && *requested != '\0'
