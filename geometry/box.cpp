@@ -24,8 +24,8 @@ void build_box(float size, D3DCOLOR color)
         boxBuffer->Release();
         boxBuffer = nullptr;
     }
-    if (FAILED(device->CreateVertexBuffer(sizeof vertices, 0, kColoredVertexFormat,
-                                          D3DPOOL_MANAGED, &boxBuffer, nullptr))) {
+    if (FAILED(device->CreateVertexBuffer(sizeof vertices, 0, kColoredVertexFormat, D3DPOOL_MANAGED,
+                                          &boxBuffer, nullptr))) {
         boxBuffer = nullptr;
         return;
     }

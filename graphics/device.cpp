@@ -34,9 +34,9 @@ void setup_device(HWND window)
     d3dpp.EnableAutoDepthStencil = TRUE;
     d3dpp.AutoDepthStencilFormat = D3DFMT_D16;
 
-    const HRESULT created = direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                                   D3DCREATE_SOFTWARE_VERTEXPROCESSING, &d3dpp,
-                                                   &device);
+    const HRESULT created =
+        direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &d3dpp, &device);
     if (FAILED(created) || device == nullptr) {
         report_result("create the Direct3D device", created);
         release_device();

@@ -4,7 +4,8 @@
 #pragma once
 
 #if defined(_WIN32)
-#include <windows.h>
+#include <windows.h> // first: the Direct3D headers build on its types
+
 #include <d3d9.h>
 #include <d3dx9.h>
 #else

@@ -35,8 +35,10 @@ Box2 screen_box(const D3DXVECTOR3& centre)
 int count_in(const Image& image, std::uint32_t colour, const Box2& box)
 {
     int count = 0;
-    for (int y = std::max(0, static_cast<int>(box.top)); y <= std::min(599, static_cast<int>(box.bottom)); ++y) {
-        for (int x = std::max(0, static_cast<int>(box.left)); x <= std::min(799, static_cast<int>(box.right)); ++x) {
+    for (int y = std::max(0, static_cast<int>(box.top));
+         y <= std::min(599, static_cast<int>(box.bottom)); ++y) {
+        for (int x = std::max(0, static_cast<int>(box.left));
+             x <= std::min(799, static_cast<int>(box.right)); ++x) {
             count += image.at(x, y) == colour ? 1 : 0;
         }
     }
@@ -79,9 +81,9 @@ TEST_F(ProgramTest, FrameShowsTheGridAndTheLetterWhereTheCameraPutsThem)
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
             const std::uint32_t pixel = image.at(x, y);
-            const bool inYellow = std::any_of(std::begin(boxes), std::end(boxes), [&](const Box2& b) {
-                return &b != &boxes[3] && b.contains(x, y);
-            });
+            const bool inYellow =
+                std::any_of(std::begin(boxes), std::end(boxes),
+                            [&](const Box2& b) { return &b != &boxes[3] && b.contains(x, y); });
             if (pixel == kRed) {
                 ASSERT_TRUE(boxes[3].contains(x, y)) << x << ", " << y;
             } else if (pixel == kYellow) {

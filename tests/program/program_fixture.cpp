@@ -34,8 +34,8 @@ void ProgramTest::SetUp()
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kClassName;
     ASSERT_NE(RegisterClassExW(&wc), 0);
-    window = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                             800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0, 800,
+                             600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     setup_device(window);
     ASSERT_NE(device, nullptr);

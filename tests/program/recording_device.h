@@ -52,8 +52,8 @@ public:
     }
     HRESULT STDMETHODCALLTYPE BeginScene() override { return real_->BeginScene(); }
     HRESULT STDMETHODCALLTYPE EndScene() override { return real_->EndScene(); }
-    HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags,
-                                    D3DCOLOR color, float z, DWORD stencil) override
+    HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                                    float z, DWORD stencil) override
     {
         return real_->Clear(count, rects, flags, color, z, stencil);
     }
@@ -80,8 +80,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE SetFVF(DWORD fvf) override { return real_->SetFVF(fvf); }
     HRESULT STDMETHODCALLTYPE GetFVF(DWORD* fvf) override { return real_->GetFVF(fvf); }
-    HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
-                                            UINT count) override;
+    HRESULT STDMETHODCALLTYPE DrawPrimitive(D3DPRIMITIVETYPE type, UINT start, UINT count) override;
     HRESULT STDMETHODCALLTYPE SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
                                               UINT offset, UINT stride) override
     {

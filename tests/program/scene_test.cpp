@@ -26,7 +26,10 @@ D3DXVECTOR3 transform(const D3DXVECTOR3& point, const D3DXMATRIX& matrix)
 }
 
 // The centre of the box a draw belongs to: the world transform of the box's origin.
-D3DXVECTOR3 centre_of(const DrawCall& call) { return transform({0, 0, 0}, call.world); }
+D3DXVECTOR3 centre_of(const DrawCall& call)
+{
+    return transform({0, 0, 0}, call.world);
+}
 
 struct Centre {
     float x, y, z;
@@ -111,9 +114,8 @@ TEST_F(ProgramTest, BoxIsThreeDrawsOverItsEighteenVertices)
         UINT start, count;
         std::size_t vertices;
     };
-    const Expected expected[] = {{D3DPT_LINESTRIP, 0, 5, 6},
-                                 {D3DPT_LINESTRIP, 5, 5, 6},
-                                 {D3DPT_LINELIST, 10, 4, 8}};
+    const Expected expected[] = {
+        {D3DPT_LINESTRIP, 0, 5, 6}, {D3DPT_LINESTRIP, 5, 5, 6}, {D3DPT_LINELIST, 10, 4, 8}};
     std::set<std::pair<int, int>> edges; // corner indices of every edge drawn
     auto corner = [](const D3DXVECTOR3& p) {
         EXPECT_EQ(std::abs(p.x), 0.5f);
@@ -163,14 +165,46 @@ TEST_F(ProgramTest, LetterBoxesSitWhereTheAngleTakesThem)
         Centre centres[9];
     };
     const Case cases[] = {
-        {0, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0},
-             {1, 2, 0}, {2, 2, 0}, {1, 4, 0}, {2, 4, 0}}},
-        {90, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0},
-              {0, 2, -1}, {0, 2, -2}, {0, 4, -1}, {0, 4, -2}}},
-        {180, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0},
-               {-1, 2, 0}, {-2, 2, 0}, {-1, 4, 0}, {-2, 4, 0}}},
-        {270, {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}, {0, 4, 0},
-               {0, 2, 1}, {0, 2, 2}, {0, 4, 1}, {0, 4, 2}}},
+        {0,
+         {{0, 0, 0},
+          {0, 1, 0},
+          {0, 2, 0},
+          {0, 3, 0},
+          {0, 4, 0},
+          {1, 2, 0},
+          {2, 2, 0},
+          {1, 4, 0},
+          {2, 4, 0}}},
+        {90,
+         {{0, 0, 0},
+          {0, 1, 0},
+          {0, 2, 0},
+          {0, 3, 0},
+          {0, 4, 0},
+          {0, 2, -1},
+          {0, 2, -2},
+          {0, 4, -1},
+          {0, 4, -2}}},
+        {180,
+         {{0, 0, 0},
+          {0, 1, 0},
+          {0, 2, 0},
+          {0, 3, 0},
+          {0, 4, 0},
+          {-1, 2, 0},
+          {-2, 2, 0},
+          {-1, 4, 0},
+          {-2, 4, 0}}},
+        {270,
+         {{0, 0, 0},
+          {0, 1, 0},
+          {0, 2, 0},
+          {0, 3, 0},
+          {0, 4, 0},
+          {0, 2, 1},
+          {0, 2, 2},
+          {0, 4, 1},
+          {0, 4, 2}}},
     };
     auto& recording = record();
     for (const Case& letter : cases) {

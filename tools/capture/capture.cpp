@@ -33,8 +33,8 @@ public:
         }
         registered_ = true;
         // Never shown: the capture draws headless.
-        window_ = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0,
-                                  0, 800, 600, nullptr, nullptr, instance_, nullptr);
+        window_ = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  800, 600, nullptr, nullptr, instance_, nullptr);
         if (window_ == nullptr) {
             error = "cannot create the window: " + last_error();
             return;

@@ -96,7 +96,8 @@ bool parse_resize(std::string_view text, int frames, CaptureOptions& options)
     }
     const auto cross = size.find('x');
     ClientSize client{};
-    if (cross == std::string_view::npos || !parse_int(size.substr(0, cross), 1, 16384, client.width) ||
+    if (cross == std::string_view::npos ||
+        !parse_int(size.substr(0, cross), 1, 16384, client.width) ||
         !parse_int(size.substr(cross + 1), 1, 16384, client.height)) {
         return false;
     }
@@ -134,8 +135,8 @@ bool parse_capture_options(const std::vector<std::string>& arguments, CaptureOpt
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == "--frames" &&
             !parse_int(arguments[i + 1], 1, kMaxCaptureFrames, options.frames)) {
-            error = "--frames takes a whole number from 1 to 10000000, not '" + arguments[i + 1] +
-                    "'";
+            error =
+                "--frames takes a whole number from 1 to 10000000, not '" + arguments[i + 1] + "'";
             return false;
         }
     }
@@ -168,8 +169,8 @@ bool parse_capture_options(const std::vector<std::string>& arguments, CaptureOpt
             options.outputDirectory = value;
         }
         if (!good) {
-            error = "bad value '" + value + "' for " + flag +
-                    " (frame numbers run from 1 to " + std::to_string(frames) + ")";
+            error = "bad value '" + value + "' for " + flag + " (frame numbers run from 1 to " +
+                    std::to_string(frames) + ")";
             return false;
         }
     }

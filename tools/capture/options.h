@@ -14,11 +14,11 @@ struct ClientSize {
 
 struct CaptureOptions {
     int frames = 1;
-    std::map<int, std::vector<int>> keys;  // frame -> SDL scancodes pressed before it, in order
-    std::map<int, ClientSize> resizes;     // frame -> client size set before it
-    std::set<int> writes;                  // frames to write; empty means the last
-    bool allFrames = false;                // --write all
-    bool presented = false;                // also write the image as presented
+    std::map<int, std::vector<int>> keys; // frame -> SDL scancodes pressed before it, in order
+    std::map<int, ClientSize> resizes;    // frame -> client size set before it
+    std::set<int> writes;                 // frames to write; empty means the last
+    bool allFrames = false;               // --write all
+    bool presented = false;               // also write the image as presented
     std::string outputDirectory = ".";
 };
 
