@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# How the program ends: SIGTERM and SIGINT close it as the window manager's close does
+# (exit code 0 within a second); with no display it says so on one line and exits 1.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+
+start_xvfb
+for signal in TERM INT; do
+    start_program
+    find_window
+    kill "-$signal" "$PROGRAM_PID"
+    expect_exit 0 1
+    note "SIG$signal: exit code 0"
+done
+
+# No display at all: with and without a runtime directory (where a Wayland client
+# library would look for a display and may complain on its own).
+mkdir -p runtime && chmod 700 runtime
+for runtime in unset "$PWD/runtime"; do
+    if [[ $runtime == unset ]]; then
+        environment=(-u XDG_RUNTIME_DIR)
+    else
+        environment=("XDG_RUNTIME_DIR=$runtime")
+    fi
+    rc=0
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${environment[@]}" \
+        timeout 20 "$WIRELETTER" >nodisplay.out 2>nodisplay.err || rc=$?
+    where="no display, XDG_RUNTIME_DIR $runtime"
+    [[ $rc -eq 1 ]] || fail "$where: exit code $rc, not 1; stderr: $(cat nodisplay.err)"
+    [[ ! -s nodisplay.out ]] || fail "$where: printed on stdout: $(cat nodisplay.out)"
+    [[ $(wc -l <nodisplay.err) -eq 1 ]] ||
+        fail "$where: stderr is not one line:"$'\n'"$(cat nodisplay.err)"
+    grep -qi 'display' nodisplay.err || fail "$where: stderr does not say what is missing:" \
+        "$(cat nodisplay.err)"
+    note "$where: exit code 1, stderr: $(cat nodisplay.err)"
+done

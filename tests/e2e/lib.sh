@@ -1,0 +1,276 @@
+# shellcheck shell=bash
+# Shell functions of the end-to-end tests: an X server of their own, a window manager,
+# the program and its window, screenshots, captures to compare them with, and bounded
+# waits. A test script sources this file and calls e2e_setup with its arguments:
+#   MODE (bare | openbox), then the paths of wireletter, capture and x11probe.
+# It runs in a directory of its own, where screenshots and logs stay for a look.
+# shellcheck disable=SC2034 # the variables set here are read by the test scripts
+
+readonly E2E_TITLE='Our Direct3D Program'
+readonly E2E_SCREEN=1600x1200x24 # room for the largest window the tests make
+E2E_PIDS=()                      # what this test started, stopped in reverse at exit
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "(screenshots and logs are in $PWD)" >&2
+    exit 1
+}
+
+note() {
+    echo "-- $*"
+}
+
+e2e_setup() {
+    [[ $# -eq 4 ]] || fail "usage: $0 MODE WIRELETTER CAPTURE X11PROBE"
+    MODE=$1 WIRELETTER=$2 CAPTURE=$3 X11PROBE=$4
+    local tool
+    for tool in Xvfb xdotool timeout $([[ $MODE == openbox ]] && echo openbox); do
+        command -v "$tool" >/dev/null ||
+            fail "$tool is not installed (bash scripts/setup.sh --test installs it)"
+    done
+    rm -rf ./*.png ./*.log ./*.txt ./captures
+    mkdir -p captures
+    # The program must find the X server, not a Wayland one nor a headless SDL driver,
+    # and present the way it does by default.
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_FRAMEBUFFER_ACCELERATION
+    trap e2e_cleanup EXIT
+}
+
+# Whether a process is alive (a zombie that has exited but is not reaped is not).
+running() {
+    [[ -r /proc/$1/stat ]] || return 1
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    [[ ${stat%% *} != Z ]]
+}
+
+stopped() {
+    ! running "$1"
+}
+
+# Stops one process of ours: SIGTERM, then SIGKILL if it is still there after 2 s.
+stop_process() {
+    local pid=$1 i
+    running "$pid" || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((i = 0; i < 20; i++)); do
+        running "$pid" || return 0
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+}
+
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        stop_process "${E2E_PIDS[i]}"
+    done
+}
+
+# Polls COMMAND every 0.1 s until it succeeds (0) or SECONDS pass (1).
+wait_until() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ! "$@"; do
+        ((--tries > 0)) || return 1
+        sleep 0.1
+    done
+}
+
+file_has_line() {
+    [[ -s $1 ]] && grep -q . "$1"
+}
+
+# An X server on a display number it picks itself, so tests can run side by side.
+start_xvfb() {
+    rm -f xvfb.display
+    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>xvfb.display \
+        >xvfb.log 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until 15 file_has_line xvfb.display || fail "Xvfb did not start: $(tail -n 3 xvfb.log)"
+    local number
+    number=$(head -n 1 xvfb.display)
+    export DISPLAY=":$number"
+    note "Xvfb on $DISPLAY"
+}
+
+# openbox, once it has announced itself as the window manager.
+start_wm() {
+    openbox --sm-disable >openbox.log 2>&1 &
+    E2E_PIDS+=($!)
+    "$X11PROBE" wait-wm 15000 || fail "openbox did not start managing: $(tail -n 3 openbox.log)"
+    note "openbox manages the screen"
+}
+
+# Starts the program in the background; PROGRAM_PID is its pid. A script's background
+# job starts with SIGINT ignored; the program gets it back as a terminal would give it.
+start_program() {
+    env --default-signal=INT "$WIRELETTER" >program.out 2>program.err &
+    PROGRAM_PID=$!
+    E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# WINDOW: the one visible window with the program's title.
+find_window() {
+    local found
+    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_TITLE\$") ||
+        fail "no visible window titled '$E2E_TITLE' within 20 s; stderr: $(cat program.err)"
+    [[ $(wc -l <<<"$found") -eq 1 ]] || fail "more than one window titled '$E2E_TITLE': $found"
+    WINDOW=$found
+}
+
+# CLIENT_W/H, FRAME_L/R/T/B and OUTER_W/H of WINDOW, as the X server has them now.
+read_geometry() {
+    local out name a b c d
+    out=$("$X11PROBE" geometry "$WINDOW") || fail "cannot read the window's geometry"
+    while read -r name a b c d; do
+        case $name in
+        client) CLIENT_W=$a CLIENT_H=$b ;;
+        extents) FRAME_L=$a FRAME_R=$b FRAME_T=$c FRAME_B=$d ;;
+        outer) OUTER_W=$a OUTER_H=$b ;;
+        esac
+    done <<<"$out"
+}
+
+client_is() {
+    read_geometry
+    [[ $CLIENT_W -eq $1 && $CLIENT_H -eq $2 ]]
+}
+
+outer_is() {
+    read_geometry
+    [[ $OUTER_W -eq $1 && $OUTER_H -eq $2 && $FRAME_T -gt 0 ]]
+}
+
+# Gives WINDOW the keyboard focus, so xdotool's keys reach it.
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+}
+
+# The client area's pixels as NAME.png; false, with the reason on stderr, when the
+# server refuses (a window being mapped or reframed may, for a moment).
+screenshot() {
+    "$X11PROBE" shot "$WINDOW" "$1.png"
+}
+
+# The capture's picture of the first frame as presented into a W x H client area, with
+# KEYS (capture's names, comma-separated) pressed first; CAPTURED is its path. With no
+# size the window keeps its 800 x 600 (and with it the first aspect).
+capture_view() {
+    local name=$1 size=${2:-} keys=${3:-}
+    local args=(--frames 1 --presented --out "captures/$name")
+    [[ -n $size ]] && args+=(--resize "1:$size")
+    [[ -n $keys ]] && args+=(--keys "1:$keys")
+    SDL_VIDEODRIVER=dummy "$CAPTURE" "${args[@]}" >"captures/$name.log" 2>&1 ||
+        fail "capture ${args[*]} failed: $(cat "captures/$name.log")"
+    CAPTURED=captures/$name/frame-0001-presented.png
+}
+
+# Compares the grid of NAME.png with EXPECTED (stretched to its size with --stretch);
+# the numbers go to NAME-grid.txt and a picture of the difference to NAME-diff.png.
+grid_matches() {
+    local stretch=()
+    [[ $1 == --stretch ]] && stretch=(--stretch) && shift
+    "$X11PROBE" grid "${stretch[@]}" "$1.png" "$2" "$1-diff.png" >"$1-grid.txt"
+}
+
+# Takes NAME.png until its grid matches EXPECTED, for up to 10 s (the program may still
+# be catching up with a key or a resize). Extra first argument: --stretch.
+expect_grid() {
+    local stretch=()
+    [[ $1 == --stretch ]] && stretch=(--stretch) && shift
+    local name=$1 expected=$2 tries=50
+    : >"$name-grid.txt"
+    while ((tries-- > 0)); do
+        if screenshot "$name" 2>"$name-shot.txt" &&
+            grid_matches "${stretch[@]}" "$name" "$expected"; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "the grid in $name.png differs from $expected:" \
+        "$(cat "$name-shot.txt") $(tr '\n' ' ' <"$name-grid.txt") (see $name-diff.png)"
+}
+
+# NAME.png, already taken, must not match EXPECTED: the comparison tells views apart.
+expect_grid_differs() {
+    local stretch=()
+    [[ $1 == --stretch ]] && stretch=(--stretch) && shift
+    if grid_matches "${stretch[@]}" "$1" "$2"; then
+        fail "$1.png matches $2 too: $(tr '\n' ' ' <"$1-grid.txt")"
+    fi
+}
+
+# Waits up to SECONDS for the program to end and checks its exit code.
+expect_exit() {
+    local code=$1 seconds=$2 tries rc start=$EPOCHREALTIME
+    tries=$((seconds * 20))
+    while running "$PROGRAM_PID"; do
+        ((--tries > 0)) || fail "the program still runs ${seconds} s after being asked to close"
+        sleep 0.05
+    done
+    wait "$PROGRAM_PID" && rc=0 || rc=$?
+    [[ $rc -eq $code ]] ||
+        fail "the program exited with $rc, not $code; stderr: $(tail -n 20 program.err)"
+    note "exit code $rc after $(((${EPOCHREALTIME/./} - ${start/./}) / 1000)) ms"
+}
+
+# PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom.
+read_stats() {
+    local out name rest
+    out=$("$X11PROBE" stats "$1.png") || fail "cannot read $1.png"
+    PIC_OTHER=-1
+    while read -r name rest; do
+        case $name in
+        size) read -r PIC_W PIC_H <<<"$rest" ;;
+        green) read -ra GREEN <<<"$rest" ;;
+        yellow) read -ra YELLOW <<<"$rest" ;;
+        red) read -ra RED <<<"$rest" ;;
+        other) PIC_OTHER=$rest ;;
+        esac
+    done <<<"$out"
+}
+
+check() {
+    local what=$1
+    shift
+    "$@" || fail "$PICTURE: $what ($(stats_summary))"
+}
+
+stats_summary() {
+    echo "size ${PIC_W}x$PIC_H, green ${GREEN[*]}, yellow ${YELLOW[*]}, red ${RED[*]}," \
+        "other $PIC_OTHER"
+}
+
+# NAME.png fills its W x H: the grid reaches both sides and crosses the middle row.
+check_fills() {
+    PICTURE=$1.png
+    read_stats "$1"
+    check "not ${2}x$3" test "$PIC_W" -eq "$2" -a "$PIC_H" -eq "$3"
+    check "no grid from side to side" \
+        test "${GREEN[1]}" -le $((PIC_W / 100)) -a "${GREEN[3]}" -ge $((PIC_W - 1 - PIC_W / 100))
+    check "no grid across the middle" \
+        test "${GREEN[2]}" -lt $((PIC_H / 2)) -a "${GREEN[4]}" -gt $((PIC_H / 2))
+    check "colours other than the grid's, the letter's and black" test "$PIC_OTHER" -eq 0
+}
+
+# NAME.png of W x H shows the scene of the first frames: the grid across the picture
+# and below the horizon, the letter standing on the centre, the red box in its stem.
+check_picture() {
+    check_fills "$@"
+    local area=$((PIC_W * PIC_H))
+    check "grid too small or too large" \
+        test "${GREEN[0]}" -ge $((area / 50)) -a "${GREEN[0]}" -le $((area * 2 / 5))
+    check "letter's yellow too small" test "${YELLOW[0]}" -ge $((area / 2000))
+    check "no red box, or more red than yellow" \
+        test "${RED[0]}" -gt 0 -a "${RED[0]}" -lt "${YELLOW[0]}"
+    check "letter not on the centre column" \
+        test "${YELLOW[1]}" -le $((PIC_W / 2)) -a "${YELLOW[3]}" -ge $((PIC_W / 2))
+    check "letter's foot not near the centre row" \
+        test "${YELLOW[4]}" -ge $((PIC_H * 2 / 5)) -a "${YELLOW[4]}" -le $((PIC_H * 3 / 5))
+    check "letter not above its foot" test "${YELLOW[2]}" -lt $((PIC_H * 2 / 5))
+    check "red box not between the yellow boxes" \
+        test "${RED[2]}" -gt "${YELLOW[2]}" -a "${RED[4]}" -lt "${YELLOW[4]}"
+}

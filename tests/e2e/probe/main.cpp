@@ -1,0 +1,206 @@
+// x11probe: the end-to-end tests' window of the X server and its pictures. Prints
+// `name value...` lines for the shell to read; exits 0 when the command did what it
+// was asked (for `grid`: the grids match), 1 when not, 2 on a usage error.
+#include "picture.h"
+#include "x11_session.h"
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+const char* const kUsage =
+    "usage: x11probe geometry WINDOW      client size and position, frame extents, outer size\n"
+    "       x11probe shot WINDOW FILE [--outer]\n"
+    "                                     the client area's pixels (or the frame's) as a PNG\n"
+    "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
+    "       x11probe wait-wm MS           waits for a window manager\n"
+    "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
+    "       x11probe grid A B [DIFF]      whether two pictures show the same grid\n"
+    "       x11probe grid --stretch A B [DIFF]\n"
+    "                                     the same, B first stretched to A's size\n";
+
+// Grids agree when at most this fraction of their pixels differ where the letter does
+// not cover them: lines at ends of the view and a rounding step here and there.
+constexpr double kGridTolerance = 0.01;
+// A picture with fewer grid pixels than this shows no grid worth comparing.
+constexpr long kLeastGrid = 500;
+
+int fail(const std::string& error)
+{
+    std::fprintf(stderr, "x11probe: %s\n", error.c_str());
+    return 1;
+}
+
+bool window_id(const std::string& text, unsigned long& window)
+{
+    try {
+        std::size_t used = 0;
+        window = std::stoul(text, &used, 0);
+        return used == text.size() && window != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Runs `command` on a session and the window named by the first argument.
+int with_window(const Arguments& arguments,
+                const std::function<bool(XSession&, unsigned long, std::string&)>& command)
+{
+    unsigned long window = 0;
+    if (!window_id(arguments[0], window)) {
+        return fail("not a window id: " + arguments[0]);
+    }
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !command(*session, window, error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
+int geometry(const Arguments& arguments)
+{
+    return with_window(arguments, [](XSession& session, unsigned long window, std::string& error) {
+        WindowGeometry g;
+        if (!session.geometry(window, g, error)) {
+            return false;
+        }
+        std::printf("client %d %d\nposition %d %d\nextents %ld %ld %ld %ld\nouter %d %d\n", g.width,
+                    g.height, g.x, g.y, g.frame_left, g.frame_right, g.frame_top, g.frame_bottom,
+                    g.outer_width, g.outer_height);
+        return true;
+    });
+}
+
+int shot(const Arguments& arguments)
+{
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        const bool outer = arguments.size() > 2;
+        if (outer && arguments[2] != "--outer") {
+            error = "unknown option " + arguments[2];
+            return false;
+        }
+        Image image;
+        return session.grab_client(outer ? session.outer_window(window) : window, image, error) &&
+               write_png(arguments[1], image, error);
+    });
+}
+
+int close(const Arguments& arguments)
+{
+    return with_window(arguments, [](XSession& session, unsigned long window, std::string& error) {
+        return session.request_close(window, error);
+    });
+}
+
+int keys(const Arguments& arguments)
+{
+    const int timeout_ms = std::stoi(arguments[1]);
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        KeyCount count;
+        if (!session.count_key_presses(window, timeout_ms, count, error)) {
+            return false;
+        }
+        std::printf("presses %ld\nreleased %s\n", count.presses, count.released ? "yes" : "no");
+        return true;
+    });
+}
+
+int wait_wm(const Arguments& arguments)
+{
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !session->wait_for_window_manager(std::stoi(arguments[0]), error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
+void print_area(const char* name, const ColourArea& area)
+{
+    std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
+                area.bottom);
+}
+
+int stats(const Arguments& arguments)
+{
+    Image image;
+    std::string error;
+    if (!read_png(arguments[0], image, error)) {
+        return fail(error);
+    }
+    const PictureStats s = picture_stats(image);
+    std::printf("size %d %d\n", image.width, image.height);
+    print_area("green", s.green);
+    print_area("yellow", s.yellow);
+    print_area("red", s.red);
+    std::printf("other %ld\n", s.other);
+    return 0;
+}
+
+int grid(const Arguments& given)
+{
+    Arguments arguments = given;
+    const bool stretch = arguments[0] == "--stretch";
+    if (stretch) {
+        arguments.erase(arguments.begin());
+    }
+    Image a;
+    Image b;
+    std::string error;
+    if (arguments.size() < 2 || !read_png(arguments[0], a, error) ||
+        !read_png(arguments[1], b, error)) {
+        return fail(error.empty() ? "grid needs two pictures" : error);
+    }
+    if (stretch) {
+        b = stretch_nearest(b, a.width, a.height);
+    }
+    if (a.width != b.width || a.height != b.height) {
+        return fail("the pictures differ in size: " + std::to_string(a.width) + "x" +
+                    std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
+                    std::to_string(b.height));
+    }
+    const GridComparison c = compare_grid(a, b);
+    std::printf("green %ld %ld\nhidden %ld\ndiffering %ld\n", c.green_a, c.green_b, c.hidden,
+                c.differing);
+    if (arguments.size() > 2 && !write_png(arguments[2], grid_difference(a, b), error)) {
+        return fail(error);
+    }
+    return grids_match(c, kLeastGrid, kGridTolerance) ? 0 : 1;
+}
+
+struct Command {
+    std::size_t least;
+    std::size_t most;
+    int (*run)(const Arguments&);
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::map<std::string, Command> commands = {
+        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},       {"close", {1, 1, close}},
+        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}}, {"stats", {1, 1, stats}},
+        {"grid", {2, 4, grid}},
+    };
+    const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
+    const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();
+    if (found == commands.end() || arguments.size() < found->second.least ||
+        arguments.size() > found->second.most) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    try {
+        return found->second.run(arguments);
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
+}

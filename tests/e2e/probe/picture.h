@@ -1,0 +1,55 @@
+// What the end-to-end tests read from a picture of the demo: how many pixels of each of
+// its colours there are and where, and whether the grid of two pictures is the same
+// once the pixels the turning letter covers in either are set aside.
+#pragma once
+
+#include "capture/png_io.h"
+
+#include <cstdint>
+
+inline constexpr std::uint32_t kGridGreen = 0x00FF00;
+inline constexpr std::uint32_t kBoxYellow = 0xFFFF00;
+inline constexpr std::uint32_t kBoxRed = 0xFF0000;
+inline constexpr std::uint32_t kBackground = 0x000000;
+
+// The pixels of one colour: their count and bounding box (empty when count is 0).
+struct ColourArea {
+    long count = 0;
+    int left = 0;
+    int top = 0;
+    int right = -1;
+    int bottom = -1;
+};
+
+struct PictureStats {
+    ColourArea green;
+    ColourArea yellow;
+    ColourArea red;
+    long other = 0; // pixels of none of the demo's colours nor the background
+};
+
+PictureStats picture_stats(const Image& image);
+
+// Grid pixels of two pictures of the same size. A pixel green in one picture only counts
+// as differing when the other shows the background there; where the other shows the
+// letter, the grid may just be hidden behind it.
+struct GridComparison {
+    long green_a = 0;
+    long green_b = 0;
+    long hidden = 0;    // green in one, letter in the other
+    long differing = 0; // green in one, background in the other
+};
+
+GridComparison compare_grid(const Image& a, const Image& b);
+
+// Whether the grids agree: both show a grid of at least `least_green` pixels and at most
+// `tolerance` (a fraction of the larger grid) of its pixels differ.
+bool grids_match(const GridComparison& comparison, long least_green, double tolerance);
+
+// The picture stretched over width x height with nearest sampling, pixel centres
+// matched: what a back buffer looks like presented into a client area of that size.
+Image stretch_nearest(const Image& image, int width, int height);
+
+// A picture of the comparison: grey where both show the grid, red where only `a` does,
+// blue where only `b` does, dark yellow where one hides it behind the letter.
+Image grid_difference(const Image& a, const Image& b);

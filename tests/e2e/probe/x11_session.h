@@ -1,0 +1,59 @@
+// What the end-to-end tests ask of the X server about the demo's window, through Xlib:
+// its client area, frame and outer size, the pixels of its client area, a window
+// manager's close request, and the key presses the window is sent.
+#pragma once
+
+#include "capture/png_io.h"
+
+#include <memory>
+#include <string>
+
+struct _XDisplay; // Xlib's Display, kept out of the callers
+
+struct WindowGeometry {
+    int x = 0; // the client area's top-left corner on the root window
+    int y = 0;
+    int width = 0; // the client area
+    int height = 0;
+    long frame_left = 0; // _NET_FRAME_EXTENTS, zero without a window manager
+    long frame_right = 0;
+    long frame_top = 0;
+    long frame_bottom = 0;
+    int outer_width = 0; // the top-level window holding the client (the frame if any)
+    int outer_height = 0;
+};
+
+struct KeyCount {
+    long presses = 0;
+    bool released = false; // whether the last key went up before the time ran out
+};
+
+// One connection to the display that DISPLAY names. Every call returns false with
+// `error` set when the server refused it (a window that is gone, not viewable, ...).
+class XSession {
+public:
+    static std::unique_ptr<XSession> open(std::string& error);
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool geometry(unsigned long window, WindowGeometry& out, std::string& error);
+    bool grab_client(unsigned long window, Image& out, std::string& error);
+    // The top-level window that holds `window`: the window manager's frame, if any.
+    unsigned long outer_window(unsigned long window);
+    // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does, after checking
+    // that the window takes part in that protocol.
+    bool request_close(unsigned long window, std::string& error);
+    // Waits until a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
+    bool wait_for_window_manager(int timeout_ms, std::string& error);
+    // Counts KeyPress events delivered to the window, auto-repeats included, from the
+    // moment it prints "ready" until a key went up and nothing followed for a while, or
+    // `timeout_ms` passed.
+    bool count_key_presses(unsigned long window, int timeout_ms, KeyCount& out, std::string& error);
+
+private:
+    explicit XSession(_XDisplay* display) : display_(display) {}
+    bool sync(const char* what, std::string& error);
+
+    _XDisplay* display_;
+};
