@@ -77,8 +77,10 @@ std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode);
 // Follows the shift keys through the key messages the program takes from the queue.
 void note_key_message(const MSG& msg);
 
-// window_manager.cpp: whether something on the display frames the window.
+// x11_display.cpp: whether something on the display frames the window, and a clean
+// exit when the display goes away under the program.
 bool window_manager_running(SDL_Window* window);
+void watch_display_connection();
 
 // Wide text (UTF-32 or UTF-16 wchar_t) to UTF-8; bad code units become U+FFFD.
 std::string to_utf8(LPCWSTR text);

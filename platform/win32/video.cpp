@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -47,9 +48,26 @@ bool start_requested(const char* requested, std::string& error)
     return true;
 }
 
+// Whether a Wayland compositor can be asked at all. Asking without one makes the Wayland
+// client library complain on stderr, which a user with no display should not see.
+bool wayland_possible()
+{
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name != nullptr && *name != '\0') {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime != nullptr && *runtime != '\0' &&
+           std::filesystem::exists(std::filesystem::path(runtime) / "wayland-0");
+}
+
 bool start_display(std::string& error)
 {
     for (const char* name : {"x11", "wayland"}) {
+        if (std::strcmp(name, "wayland") == 0 && !wayland_possible()) {
+            error += (error.empty() ? "" : "; ") + std::string("no Wayland display");
+            continue;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!started) {
@@ -86,6 +104,7 @@ bool video_acquire()
         return false;
     }
     video.running = true;
+    watch_display_connection();
     if (!video.exit_hook) {
         video.exit_hook = true;
         std::atexit(shut_down_at_exit);

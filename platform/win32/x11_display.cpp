@@ -1,7 +1,6 @@
-// Whether a window manager frames the windows on this display: without one, a first
-// show need not wait for frame extents that never come. On X11 a window manager that
-// follows the freedesktop window-manager hints names its check window on the root
-// window; other window systems are assumed to frame their windows.
+// What the layer asks of the X11 display beside SDL: whether a window manager frames the
+// windows (without one, a first show need not wait for frame extents that never come),
+// and what happens when the display goes away.
 #include "win32/layer.h"
 
 #include <SDL_syswm.h>
@@ -9,11 +8,13 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 #endif
 
 namespace standin::win32::detail {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// A window manager that follows the freedesktop hints names its check window on the root.
 static bool x11_window_manager_running(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -35,6 +36,29 @@ static bool x11_window_manager_running(Display* display)
 }
 #endif
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's default ends the process with exit(), whose exit handlers would shut SDL down
+// over the dead connection and never return. Say so once and leave at once instead.
+static int display_lost(Display*)
+{
+    static const char message[] = "the connection to the X display was lost\n";
+    const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
+    static_cast<void>(written);
+    _exit(1);
+}
+#endif
+
+void watch_display_connection()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(display_lost);
+    }
+#endif
+}
+
+// Other window systems are taken to frame their windows.
 bool window_manager_running(SDL_Window* window)
 {
     SDL_SysWMinfo info;
