@@ -2,6 +2,61 @@
 
 #include "geometry/colored_vertex.h"
 
+namespace {
+
+// A vertex buffer whose Lock always fails; everything else goes to the real one.
+class UnlockableBuffer final : public IDirect3DVertexBuffer9 {
+public:
+    explicit UnlockableBuffer(IDirect3DVertexBuffer9* real) : real_(real) {}
+
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --references_;
+        if (left == 0) {
+            real_->Release();
+            delete this;
+        }
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Lock(UINT, UINT, void** data, DWORD) override
+    {
+        if (data != nullptr) {
+            *data = nullptr;
+        }
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT STDMETHODCALLTYPE Unlock() override { return D3DERR_INVALIDCALL; }
+    HRESULT STDMETHODCALLTYPE GetDesc(D3DVERTEXBUFFER_DESC* desc) override
+    {
+        return real_->GetDesc(desc);
+    }
+
+private:
+    ~UnlockableBuffer() = default;
+
+    IDirect3DVertexBuffer9* real_;
+    ULONG references_ = 1;
+};
+
+} // namespace
+
+HRESULT STDMETHODCALLTYPE RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
+                                                              D3DPOOL pool,
+                                                              IDirect3DVertexBuffer9** buffer,
+                                                              HANDLE* shared)
+{
+    if (length == refuseLength) {
+        *buffer = nullptr;
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    const HRESULT made = real_->CreateVertexBuffer(length, usage, fvf, pool, buffer, shared);
+    if (SUCCEEDED(made) && length == unlockableLength) {
+        *buffer = new UnlockableBuffer(*buffer);
+    }
+    return made;
+}
+
 HRESULT STDMETHODCALLTYPE RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start,
                                                          UINT count)
 {

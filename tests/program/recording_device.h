@@ -22,6 +22,10 @@ public:
 
     std::vector<DrawCall> draws;
     int presents = 0;
+    // Vertex buffers of this length are refused, as when video memory runs out.
+    UINT refuseLength = 0;
+    // Vertex buffers of this length are made, but refuse to be locked.
+    UINT unlockableLength = 0;
 
     ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
     ULONG STDMETHODCALLTYPE Release() override
@@ -46,10 +50,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
                                                  IDirect3DVertexBuffer9** buffer,
-                                                 HANDLE* shared) override
-    {
-        return real_->CreateVertexBuffer(length, usage, fvf, pool, buffer, shared);
-    }
+                                                 HANDLE* shared) override;
     HRESULT STDMETHODCALLTYPE BeginScene() override { return real_->BeginScene(); }
     HRESULT STDMETHODCALLTYPE EndScene() override { return real_->EndScene(); }
     HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,

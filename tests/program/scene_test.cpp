@@ -260,3 +260,41 @@ TEST_F(ProgramTest, OuterArmBoxesTumbleAboutTheirOwnXAxis)
     EXPECT_NEAR(top.y, 0.0f, 1e-5f);
     EXPECT_NEAR(top.z, 0.0f, 1e-5f);
 }
+
+TEST_F(ProgramTest, ADrawWithoutItsBufferIsSkippedAndTheFrameGoesOn)
+{
+    struct Case {
+        const char* what;
+        UINT refused;    // length of the buffers refused outright
+        UINT unlockable; // length of the buffers whose lock fails
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {"no box buffers", 288, 0, 1},    // the grid alone
+        {"no grass buffer", 2560, 0, 27}, // the nine boxes alone
+        {"box buffers cannot lock", 0, 288, 1},
+        {"grass buffer cannot lock", 0, 2560, 27},
+    };
+    auto& recording = record();
+    for (const Case& failure : cases) {
+        SCOPED_TRACE(failure.what);
+        recording.draws.clear();
+        recording.presents = 0;
+        recording.refuseLength = failure.refused;
+        recording.unlockableLength = failure.unlockable;
+        draw_frame();
+        EXPECT_EQ(recording.draws.size(), failure.draws);
+        EXPECT_EQ(recording.presents, 1);
+        D3DXMATRIX identity;
+        EXPECT_TRUE(*matrixStack->GetTop() == *D3DXMatrixIdentity(&identity));
+        // No handle is left holding a buffer that could not be filled.
+        const bool boxesFailed = failure.refused == 288 || failure.unlockable == 288;
+        EXPECT_EQ(boxBuffer == nullptr, boxesFailed);
+        EXPECT_EQ(grassBuffer == nullptr, !boxesFailed);
+    }
+    recording.refuseLength = 0;
+    recording.unlockableLength = 0;
+    recording.draws.clear();
+    draw_frame();
+    EXPECT_EQ(recording.draws.size(), 28u); // everything again once buffers can be had
+}
