@@ -65,7 +65,8 @@ bool start_display(std::string& error)
 {
     for (const char* name : {"x11", "wayland"}) {
         if (std::strcmp(name, "wayland") == 0 && !wayland_possible()) {
-            error += (error.empty() ? "" : "; ") + std::string("wayland not available (no compositor found)");
+            error += (error.empty() ? "" : "; ") +
+                     std::string("wayland not available (no compositor found)");
             continue;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
