@@ -7,7 +7,7 @@ set -euo pipefail
 build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev
                 libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
-               libclang-rt-14-dev clang-format)
+               libclang-rt-14-dev clang-format libxdamage-dev)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then

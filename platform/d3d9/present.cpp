@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace {
 struct PresentState {
     std::atomic<bool> immediately{false};
     std::vector<std::uint32_t> scratch; // for window surfaces that are not XRGB8888
+    std::vector<std::uint32_t> columns; // stretch's source column per destination column
+    std::int64_t columns_source = 0;    // the source width they were made for
     PresentObserver observer = nullptr;
     void* observer_context = nullptr;
 };
@@ -55,6 +58,38 @@ void fill_surface(SDL_Surface* surface, const PixelRect& source)
     stretch(source, {scratch.data(), surface->w, surface->h, pitch});
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_XRGB8888, scratch.data(), pitch,
                       format, surface->pixels, surface->pitch);
+}
+
+// One row: a copy when the widths match, else through the column table, or (when the
+// table could not be had) stepping the source column exactly without dividing per pixel.
+void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
+                 const std::uint32_t* columns)
+{
+    if (sw == dw) {
+        std::memcpy(to, from, static_cast<std::size_t>(dw) * 4);
+        return;
+    }
+    if (columns != nullptr) {
+        for (std::int64_t x = 0; x < dw; ++x) {
+            to[x] = from[columns[x]];
+        }
+        return;
+    }
+    // sx = quotient of (2x + 1)·sw by 2·dw; the numerator grows by 2·sw per pixel.
+    const std::int64_t divisor = 2 * dw;
+    const std::int64_t step = sw / dw;
+    const std::int64_t step_rest = (2 * sw) % divisor;
+    std::int64_t sx = sw / divisor;
+    std::int64_t rest = sw % divisor;
+    for (std::int64_t x = 0; x < dw; ++x) {
+        to[x] = from[sx];
+        sx += step;
+        rest += step_rest;
+        if (rest >= divisor) {
+            rest -= divisor;
+            ++sx;
+        }
+    }
 }
 
 } // namespace
@@ -134,8 +169,33 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, PresentPacer* 
 }
 
 // Nearest sampling with pixel centres: destination x takes source
-// floor((x + 1/2)·sw/dw) = floor((2x + 1)·sw / (2·dw)), stepped exactly without dividing
-// per pixel. Rows the same way.
+// floor((x + 1/2)·sw/dw) = floor((2x + 1)·sw / (2·dw)). The columns are worked out once
+// per pair of widths and kept (so Present allocates only when the sizes change); a
+// destination row that takes the same source row as the one above is a copy of it.
+namespace {
+
+const std::uint32_t* source_columns(std::int64_t sw, std::int64_t dw)
+{
+    PresentState& s = state();
+    if (s.columns.size() != static_cast<std::size_t>(dw) || s.columns_source != sw) {
+        try {
+            s.columns.resize(static_cast<std::size_t>(dw));
+        } catch (const std::bad_alloc&) {
+            s.columns.clear();
+            s.columns_source = 0;
+            return nullptr;
+        }
+        for (std::int64_t x = 0; x < dw; ++x) {
+            s.columns[static_cast<std::size_t>(x)] =
+                static_cast<std::uint32_t>((2 * x + 1) * sw / (2 * dw));
+        }
+        s.columns_source = sw;
+    }
+    return s.columns.data();
+}
+
+} // namespace
+
 void stretch(const PixelRect& source, const PixelRect& destination)
 {
     if (source.pixels == nullptr || destination.pixels == nullptr || source.width <= 0 ||
@@ -150,28 +210,24 @@ void stretch(const PixelRect& source, const PixelRect& destination)
     const std::int64_t dw = destination.width;
     const std::int64_t sh = source.height;
     const std::int64_t dh = destination.height;
+    const auto bytes = static_cast<std::size_t>(dw) * 4;
+    if (sw == dw && sh == dh && source.pitch == sw * 4 && destination.pitch == dw * 4) {
+        // One copy of the whole image: row by row, memcpy can take a path that is ten
+        // times slower when source and destination share their offset within a page.
+        std::memcpy(destination.pixels, source.pixels, bytes * static_cast<std::size_t>(dh));
+        return;
+    }
+    const std::uint32_t* columns = sw == dw ? nullptr : source_columns(sw, dw);
+    std::int64_t previous = -1;
     for (std::int64_t y = 0; y < dh; ++y) {
-        const std::uint32_t* from = row(source, (2 * y + 1) * sh / (2 * dh));
+        const std::int64_t sy = (2 * y + 1) * sh / (2 * dh);
         std::uint32_t* to = row(destination, y);
-        if (sw == dw) {
-            std::memcpy(to, from, static_cast<std::size_t>(dw) * 4);
-            continue;
+        if (sy == previous) {
+            std::memcpy(to, row(destination, y - 1), bytes);
+        } else {
+            stretch_row(row(source, sy), sw, to, dw, columns);
         }
-        // sx = quotient of (2x + 1)·sw by 2·dw; the numerator grows by 2·sw per pixel.
-        const std::int64_t divisor = 2 * dw;
-        const std::int64_t step = sw / dw;
-        const std::int64_t step_rest = (2 * sw) % divisor;
-        std::int64_t sx = sw / divisor;
-        std::int64_t rest = sw % divisor;
-        for (std::int64_t x = 0; x < dw; ++x) {
-            to[x] = from[sx];
-            sx += step;
-            rest += step_rest;
-            if (rest >= divisor) {
-                rest -= divisor;
-                ++sx;
-            }
-        }
+        previous = sy;
     }
 }
 

@@ -1,0 +1,121 @@
+// bench_device: the headless benchmarks, then a summary of ratios against the floor
+// measured in the same run, nanoseconds per lit pixel, and heap allocations counted per
+// frame and per device call.
+#include "alloc_counter.h"
+#include "device_bench.h"
+#include "results.h"
+#include "scene/frame.h"
+#include "scenes.h"
+#include "session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using bench::figure;
+using bench::Figures;
+using bench::ratio;
+
+void print_frame(const Figures& figures)
+{
+    const double frame = figure(figures, "frame/draw_frame").ns;
+    const double present = figure(figures, "frame/present").ns;
+    const double floor = figure(figures, "frame/floor").ns;
+    std::printf("\n== The frame (medians, this run)\n");
+    std::printf("draw_frame            %9.1f us\n", frame / 1e3);
+    std::printf("  of which Present    %9.1f us  (800x600 into the 800x600 dummy surface)\n",
+                present / 1e3);
+    std::printf("floor (memset 1.92 MB + 0.96 MB) %6.1f us\n", floor / 1e3);
+    std::printf("RATIO frame / floor                    %s  (target <= 1.5)\n",
+                ratio(frame, floor).c_str());
+    std::printf("RATIO (frame - Present) / floor        %s\n",
+                ratio(frame - present, floor).c_str());
+    std::printf("RATIO Present / floor                  %s\n", ratio(present, floor).c_str());
+}
+
+void print_device(const Figures& figures)
+{
+    std::printf("\n== The device alone (depth test on, LESSEQUAL)\n");
+    for (const char* arg : {"10", "100", "799"}) {
+        bench::Figure f = figure(figures, std::string("device/lines/") + arg);
+        const double lines = f.counters["lines"];
+        const double pixels = f.counters["px"];
+        std::printf("lines of %3s px: %8.2f M lines/s  %6.2f ns per lit pixel\n", arg,
+                    lines / f.ns * 1e3, f.ns / pixels);
+    }
+    for (const char* arg : {"9", "90", "900", "9000"}) {
+        bench::Figure f = figure(figures, std::string("device/boxes/") + arg);
+        const double pixels = f.counters["px"];
+        std::printf("%5s boxes: %10.1f us  %9.0f px  %6.2f ns per lit pixel\n", arg, f.ns / 1e3,
+                    pixels, f.ns / pixels);
+    }
+}
+
+// Counted on the sessions after a warm-up, so first-use allocations (the window
+// surface, the matrix stack's first growth) are not counted.
+void print_heap(bench::ProgramSession& program, bench::DeviceSession& bare)
+{
+    IDirect3DDevice9* d3d = bare.device();
+    for (int i = 0; i < 3; ++i) {
+        draw_frame();
+    }
+    constexpr int kFrames = 100;
+    const long frames = bench::allocations_during([] {
+        for (int i = 0; i < kFrames; ++i) {
+            draw_frame();
+        }
+    });
+    const long buffer = bench::allocations_during([&] {
+        IDirect3DVertexBuffer9* b = nullptr;
+        program.device()->CreateVertexBuffer(288, 0, D3DFVF_XYZ | D3DFVF_DIFFUSE, D3DPOOL_MANAGED,
+                                             &b, nullptr);
+        b->Release();
+    });
+    const bench::BoxScene scene = bench::make_box_scene(90);
+    const std::vector<bench::Vertex> box = bench::box_vertices(0xFFFFFFFFu);
+    IDirect3DVertexBuffer9* vb = bench::make_buffer(d3d, box.data(), 288);
+    d3d->SetStreamSource(0, vb, 0, 16);
+    const long draws = bench::allocations_during([&] {
+        d3d->BeginScene();
+        bench::draw_boxes(d3d, scene);
+        d3d->EndScene();
+    });
+    d3d->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
+    const auto clear_and_present = [&] {
+        d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+        d3d->Present(nullptr, nullptr, nullptr, nullptr);
+    };
+    clear_and_present(); // the window's first Present makes its surface
+    const long others = bench::allocations_during(clear_and_present);
+    std::printf("\n== Heap (%s)\n",
+                bench::counts_malloc() ? "operator new and malloc" : "operator new only");
+    std::printf("per frame                  %.2f  (what the program asks for: 10 buffers x %ld "
+                "+ 1 array = %ld)\n",
+                static_cast<double>(frames) / kFrames, buffer, 10 * buffer + 1);
+    std::printf("per DrawPrimitive          %.3f  (%d calls, with SetTransform)\n",
+                static_cast<double>(draws) / (3.0 * 90), 3 * 90);
+    std::printf("per Clear + Present        %ld\n", others);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    bench::ProgramSession program;
+    bench::DeviceSession bare;
+    if (!program.ready() || !bare.ready()) {
+        std::fprintf(stderr, "bench_device: no device on the dummy video driver\n");
+        return 1;
+    }
+    bench::register_device_benchmarks(program, bare);
+    const Figures figures = bench::run_benchmarks(argc, argv);
+    std::printf("\nmachine: %s", bench::machine().c_str());
+    print_frame(figures);
+    print_device(figures);
+    print_heap(program, bare);
+    return 0;
+}
