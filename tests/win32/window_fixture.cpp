@@ -9,7 +9,11 @@ ProcedureScript current_script;
 
 LRESULT CALLBACK recording_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    sent_messages.push_back({window, message, wParam, lParam});
+    Sent sent{window, message, wParam, lParam, std::nullopt};
+    if ((message == WM_NCCREATE || message == WM_CREATE) && lParam != 0) {
+        sent.create = *reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    }
+    sent_messages.push_back(sent);
     switch (message) {
     case WM_NCCREATE:
         return current_script.nccreate;

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 struct Sent {
@@ -15,6 +16,9 @@ struct Sent {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    // WM_NCCREATE and WM_CREATE: a copy of the creation data, which lives only as long as
+    // the message.
+    std::optional<CREATESTRUCTW> create;
 };
 
 // What the recording procedure answers where a test asks it to refuse.

@@ -24,8 +24,8 @@ TEST_F(Windows, CreationSendsItsMessagesBeforeItReturns)
     for (const Sent& s : sent()) {
         EXPECT_EQ(s.window, window);
     }
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(sent()[1].lParam);
-    ASSERT_NE(create, nullptr);
+    const std::optional<CREATESTRUCTW>& create = sent()[1].create;
+    ASSERT_TRUE(create.has_value());
     EXPECT_EQ(create->lpCreateParams, &param);
     EXPECT_EQ(create->cx, 800);
     EXPECT_EQ(create->cy, 600);
