@@ -91,7 +91,9 @@ TEST_F(Queue, FiltersByWindowAndRangeButNotQuit)
 TEST_F(Queue, DispatchCallsTheProcedureAndReturnsItsAnswer)
 {
     HWND window = create_window();
-    PostMessageW(window, WM_NCCREATE, 4, 5); // the recording procedure answers TRUE
+    CREATESTRUCTW create = {}; // a message of this kind carries creation data
+    const auto data = reinterpret_cast<LPARAM>(&create);
+    PostMessageW(window, WM_NCCREATE, 4, data); // the recording procedure answers TRUE
     MSG msg = {};
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_TRUE(sent().empty()) << "taking a message does not deliver it";
@@ -99,7 +101,7 @@ TEST_F(Queue, DispatchCallsTheProcedureAndReturnsItsAnswer)
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(sent()[0].window, window);
     EXPECT_EQ(sent()[0].wParam, 4u);
-    EXPECT_EQ(sent()[0].lParam, 5);
+    EXPECT_EQ(sent()[0].lParam, data);
 
     const MSG thread_message = {nullptr, WM_USER, 0, 0, 0, {0, 0}};
     EXPECT_EQ(DispatchMessageW(&thread_message), 0);
