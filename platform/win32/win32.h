@@ -177,7 +177,10 @@ inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 
 // Resource identifiers passed where a string is expected, as the platform does.
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(std::uintptr_t{id}); }
+inline LPCWSTR MAKEINTRESOURCEW(WORD id)
+{
+    return reinterpret_cast<LPCWSTR>(std::uintptr_t{id});
+}
 #define IDC_ARROW MAKEINTRESOURCEW(32512)
 
 ATOM WINAPI RegisterClassExW(const WNDCLASSEXW* wc);
