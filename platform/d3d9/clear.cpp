@@ -28,6 +28,24 @@ template <typename T> void fill_fast(T* out, std::size_t n, T value)
     }
 }
 
+// A whole Clear with the value of the last one fills only the spans touched since; any
+// other fills everything. Either way the buffer then holds the value throughout.
+template <typename T>
+void clear_all(std::vector<T>& buffer, int width, ClearedBuffer<T>& cleared, T value)
+{
+    if (cleared.known && cleared.value == value) {
+        cleared.dirty.for_each([&](int row, int lo, int hi) {
+            const std::size_t first = static_cast<std::size_t>(row) * width + lo;
+            std::fill_n(buffer.data() + first, hi - lo, value);
+        });
+    } else {
+        fill_fast(buffer.data(), buffer.size(), value);
+    }
+    cleared.known = true;
+    cleared.value = value;
+    cleared.dirty.reset();
+}
+
 } // namespace
 
 void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z)
@@ -38,7 +56,10 @@ void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, 
     const int right = std::clamp<LONG>(rect.x2, 0, width);
     const int top = std::clamp<LONG>(rect.y1, 0, back_buffer_->height);
     const int bottom = std::clamp<LONG>(rect.y2, 0, back_buffer_->height);
-    for (int y = top; y < bottom && left < right; ++y) {
+    if (left >= right || top >= bottom) {
+        return;
+    }
+    for (int y = top; y < bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * width;
         const std::size_t span = static_cast<std::size_t>(right - left);
         if ((flags & D3DCLEAR_TARGET) != 0) {
@@ -47,6 +68,30 @@ void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, 
         if ((flags & D3DCLEAR_ZBUFFER) != 0) {
             fill_fast(depth_.data() + row + left, span, z);
         }
+    }
+    // The rectangle now differs from what a whole Clear left, as a draw would.
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+        colour_cleared_.dirty.add(top, bottom - 1, left, right);
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+        depth_cleared_.dirty.add(top, bottom - 1, left, right);
+    }
+}
+
+// The back buffer is known only while no LockRect has handed it out since the last
+// whole Clear; one made while a lock is still open leaves it unknown.
+void Device::clear_whole(DWORD flags, std::uint32_t colour, std::uint16_t z)
+{
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+        if (back_buffer_->exposed) {
+            colour_cleared_.known = false;
+        }
+        clear_all(back_buffer_->pixels, back_buffer_->width, colour_cleared_, colour);
+        back_buffer_->exposed = back_buffer_->open_locks > 0;
+        colour_cleared_.known = !back_buffer_->exposed;
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+        clear_all(depth_, back_buffer_->width, depth_cleared_, z);
     }
 }
 
@@ -69,12 +114,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     const std::uint32_t colour = 0xFF000000u | color;
     const std::uint16_t depth = quantise_depth(z);
     if (count == 0) {
-        if ((flags & D3DCLEAR_TARGET) != 0) {
-            fill_fast(back_buffer_->pixels.data(), back_buffer_->pixels.size(), colour);
-        }
-        if (wants_depth) {
-            fill_fast(depth_.data(), depth_.size(), depth);
-        }
+        clear_whole(flags, colour, depth);
         return D3D_OK;
     }
     for (DWORD i = 0; i < count; ++i) {

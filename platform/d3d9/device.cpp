@@ -9,8 +9,10 @@ Device::Device(const DeviceSetup& setup)
       back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
       world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
+    colour_cleared_.dirty = RowSpans(setup.height, setup.width);
     if (setup.depth_buffer) {
         depth_.assign(back_buffer_->pixels.size(), 0xFFFF);
+        depth_cleared_.dirty = RowSpans(setup.height, setup.width);
     }
     render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
     render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;

@@ -6,6 +6,7 @@
 #include "d3d9/present.h"
 #include "d3d9/raster.h"
 #include "d3d9/refcount.h"
+#include "d3d9/spans.h"
 #include "d3d9/surface.h"
 #include "d3d9/vertex_buffer.h"
 
@@ -63,6 +64,7 @@ private:
     Canvas canvas();
     LineState line_state() const;
     void clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z);
+    void clear_whole(DWORD flags, std::uint32_t colour, std::uint16_t z);
     void draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
 
     Ref<IDirect3D9> direct3d_;
@@ -70,6 +72,10 @@ private:
     UINT interval_;
     std::shared_ptr<BackBuffer> back_buffer_;
     std::vector<std::uint16_t> depth_; // empty without a depth buffer
+    // What each buffer holds since its last full Clear, so the next one with the same
+    // value fills only what draws and rectangle Clears have touched.
+    ClearedBuffer<std::uint32_t> colour_cleared_;
+    ClearedBuffer<std::uint16_t> depth_cleared_;
     // Render states by number: the platform's own end at 209, so a table of 256 holds
     // them all; any other number is kept on the side, as the platform accepts any.
     std::array<DWORD, 256> render_states_{};

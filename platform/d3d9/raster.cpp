@@ -46,66 +46,149 @@ i64 ceil_div(i64 n, i64 d)
     return -floor_div(-n, d);
 }
 
-// The pixels of one line as a walk along the major axis. The minor coordinate is
-// ceil(N / D) for a numerator N that grows by a fixed step per pixel; it is kept as a
-// quotient and an error e = minor·D - N in [0, D), so stepping is exact and divides never.
-struct Walk {
-    i64 count = 0;      // pixels to visit
-    i64 major = 0;      // major coordinate of the first one
-    i64 major_step = 1; // +1 or -1
-    i64 minor = 0;
-    i64 error = 0;
-    i64 denominator = 1;
-    i64 quotient = 0; // the numerator's step, as quotient·D + remainder
-    i64 remainder = 0;
-    i64 major_limit = 0; // pixels along the major axis of the canvas
-    i64 minor_limit = 0;
-    std::ptrdiff_t major_stride = 1;
-    std::ptrdiff_t minor_stride = 1;
-    double t = 0.0; // line parameter (0 at a, 1 at b) at the first pixel
-    double dt = 0.0;
-
-    // Branch-free: whether the error went negative is half the time unpredictable.
-    void advance()
-    {
-        major += major_step;
-        error -= remainder;
-        const i64 carry = error < 0 ? 1 : 0;
-        minor += quotient + carry;
-        error += denominator & -carry;
-        t += dt;
-    }
+// Where the major and minor axes lie in the canvas.
+struct Axes {
+    bool x_major;
+    i64 major_limit; // pixels along the major axis of the canvas
+    i64 minor_limit;
+    std::ptrdiff_t major_stride;
+    std::ptrdiff_t minor_stride;
 };
 
+Axes axes_of(const Canvas& canvas, bool x_major)
+{
+    return x_major ? Axes{true, canvas.width, canvas.height, 1, canvas.width}
+                   : Axes{false, canvas.height, canvas.width, canvas.width, 1};
+}
+
+// The pixels of one line as a walk of count steps along the major axis: at step i the
+// major coordinate is major + i·major_step and the minor one ceil((numerator + i·step) / D),
+// D > 0. The loops keep that quotient with an error term, so they step exactly and never
+// divide; a step of the numerator is at most D, so the minor coordinate moves by at most one.
+struct Walk {
+    i64 count = 0;
+    i64 major = 0;
+    i64 major_step = 1; // +1 or -1
+    i64 numerator = 0;
+    i64 step = 0;
+    i64 denominator = 1;
+    double t = 0.0; // line parameter (0 at a, 1 at b) at step 0
+    double dt = 0.0;
+};
+
+i64 minor_at(const Walk& w, i64 i)
+{
+    return ceil_div(w.numerator + i * w.step, w.denominator);
+}
+
+// Drops the first n steps.
+void skip(Walk& w, i64 n)
+{
+    w.count -= n;
+    w.major += n * w.major_step;
+    w.numerator += n * w.step;
+    w.t += static_cast<double>(n) * w.dt;
+}
+
 // Plans the walk from (a0, b0) to (a1, b1), a the major axis, in subpixel units, a1 != a0.
-// Only pixels inside [0, major_limit) are visited, so no loop runs past the canvas.
-bool plan_walk(i64 a0, i64 b0, i64 a1, i64 b1, bool last_pixel, Walk& w)
+// Only steps inside [0, major_limit) are kept, so no loop runs past the canvas.
+bool plan_walk(i64 a0, i64 b0, i64 a1, i64 b1, bool last_pixel, const Axes& axes, Walk& w)
 {
     const i64 sign = a1 > a0 ? 1 : -1;
     const i64 m0 = sign * a0; // mirrored so that the walk goes up: m1 > m0
     const i64 m1 = sign * a1;
     i64 first = ceil_div(m0, kSub);
     i64 end = last_pixel ? floor_div(m1, kSub) : ceil_div(m1, kSub) - 1;
-    first = std::max(first, sign > 0 ? i64{0} : 1 - w.major_limit);
-    end = std::min(end, sign > 0 ? w.major_limit - 1 : i64{0});
+    first = std::max(first, sign > 0 ? i64{0} : 1 - axes.major_limit);
+    end = std::min(end, sign > 0 ? axes.major_limit - 1 : i64{0});
     if (first > end) {
         return false;
     }
     const i64 da = m1 - m0;
     const i64 db = b1 - b0;
     w.denominator = da * kSub;
-    const i64 numerator = (b0 - kSub / 2) * da + (first * kSub - m0) * db;
-    w.minor = ceil_div(numerator, w.denominator);
-    w.error = w.minor * w.denominator - numerator;
-    const i64 step = kSub * db;
-    w.quotient = floor_div(step, w.denominator);
-    w.remainder = step - w.quotient * w.denominator;
+    w.numerator = (b0 - kSub / 2) * da + (first * kSub - m0) * db;
+    w.step = kSub * db;
     w.t = static_cast<double>(first * kSub - m0) / static_cast<double>(da);
     w.dt = static_cast<double>(kSub) / static_cast<double>(da);
     w.major = sign * first;
     w.major_step = sign;
     w.count = end - first + 1;
     return true;
+}
+
+// A zero-length line: the pixel nearest the point, as a walk of one step.
+bool plan_point(i64 x, i64 y, const Axes& axes, Walk& w)
+{
+    w.major = ceil_div(x - kSub / 2, kSub);
+    w.numerator = ceil_div(y - kSub / 2, kSub);
+    w.count = (w.major >= 0 && w.major < axes.major_limit) ? 1 : 0;
+    return w.count > 0;
+}
+
+// Keeps only the steps whose minor coordinate lies in [0, limit), so the loops need no
+// bounds check. The minor coordinate is monotonic, so they are one run of steps:
+// 0 <= minor < limit  <=>  1 - D <= numerator + i·step <= (limit - 1)·D.
+bool keep_minor_inside(Walk& w, i64 limit)
+{
+    if (w.step >= 0 ? w.numerator > -w.denominator &&
+                          w.numerator + (w.count - 1) * w.step <= (limit - 1) * w.denominator
+                    : w.numerator <= (limit - 1) * w.denominator &&
+                          w.numerator + (w.count - 1) * w.step > -w.denominator) {
+        return true; // both ends inside, so all between
+    }
+    const i64 low = 1 - w.denominator;
+    const i64 high = (limit - 1) * w.denominator;
+    const i64 n = w.numerator;
+    const i64 s = w.step;
+    i64 first = 0;
+    i64 last = w.count - 1;
+    if (s > 0) {
+        first = std::max(first, ceil_div(low - n, s));
+        last = std::min(last, floor_div(high - n, s));
+    } else if (s < 0) {
+        first = std::max(first, ceil_div(n - high, -s));
+        last = std::min(last, floor_div(n - low, -s));
+    } else if (n < low || n > high) {
+        return false;
+    }
+    if (first > last) {
+        return false;
+    }
+    skip(w, first);
+    w.count = last - first + 1;
+    return true;
+}
+
+// Adds the walk's pixels to a span set, 32 steps at a time: each run of steps adds the box
+// from its first pixel to the first of the next run (the minor coordinate is monotonic),
+// a thin band around the line. The run's minor coordinate is stepped like a pixel's.
+void mark(RowSpans& spans, const Axes& axes, const Walk& w)
+{
+    constexpr i64 kRun = 32;
+    const i64 quotient = floor_div(kRun * w.step, w.denominator);
+    const i64 remainder = kRun * w.step - quotient * w.denominator;
+    i64 minor = minor_at(w, 0);
+    i64 error = minor * w.denominator - w.numerator;
+    for (i64 i = 0; i < w.count; i += kRun) {
+        const i64 j = std::min(i + kRun, w.count) - 1;
+        const i64 from = minor;
+        error -= remainder;
+        minor += quotient + (error < 0 ? 1 : 0);
+        error += error < 0 ? w.denominator : 0;
+        const i64 limit = axes.minor_limit - 1;
+        const auto lo_minor = static_cast<int>(std::clamp<i64>(std::min(from, minor), 0, limit));
+        const auto hi_minor = static_cast<int>(std::clamp<i64>(std::max(from, minor), 0, limit));
+        const auto lo_major = static_cast<int>(w.major + std::min(i, j) * w.major_step);
+        const auto hi_major = static_cast<int>(w.major + j * w.major_step);
+        const int first = std::min(lo_major, hi_major);
+        const int last = std::max(lo_major, hi_major);
+        if (axes.x_major) {
+            spans.add(lo_minor, hi_minor, first, last + 1);
+        } else {
+            spans.add(first, last, lo_minor, hi_minor + 1);
+        }
+    }
 }
 
 // Colour and depth at the two ends.
@@ -151,64 +234,132 @@ struct Always       { bool operator()(std::uint16_t, std::uint16_t) const { retu
 struct NoDepth {};  // ZENABLE FALSE or no depth buffer: neither tested nor written
 // clang-format on
 
-// The inner loop: one pixel per major step, no division, no allocation.
-template <typename Test, bool Smooth>
-void run(const Canvas& canvas, Walk w, const Shade& shade, bool depth_write, Test test)
+// Depth along the walk in fixed point: z·65535 + 1/2 with 32 fraction bits, stepped by a
+// constant. The stored value is its integer part clamped to [0, 65535], which is
+// floor(clamp(z, 0, 1)·65535 + 1/2); the stepping error stays below 2^-20 of a unit over
+// any walk, so only values within that of a rounding boundary can differ from exact.
+struct Depth {
+    i64 z = 0;
+    i64 dz = 0;
+
+    std::uint16_t value() const
+    {
+        return static_cast<std::uint16_t>(std::clamp<i64>(z >> 32, 0, 65535));
+    }
+};
+
+constexpr double kOne = 4294967296.0;  // 1 in the fixed point of Depth
+constexpr double kSafe = 1073741824.0; // |z·65535| must stay below 2^30 to fit
+
+// False when the depth leaves the range the fixed point holds (or is not a number).
+bool fixed_depth(const Shade& shade, const Walk& w, Depth& d)
 {
-    for (i64 i = 0; i < w.count; ++i, w.advance()) {
-        if (w.minor < 0 || w.minor >= w.minor_limit) {
-            continue;
-        }
-        const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(w.major) * w.major_stride +
-                                     static_cast<std::ptrdiff_t>(w.minor) * w.minor_stride;
-        if constexpr (!std::is_same_v<Test, NoDepth>) {
-            const std::uint16_t z = quantise_depth(shade.z0 + w.t * shade.dz);
-            if (!test(z, canvas.depth[index])) {
-                continue;
-            }
+    const double first = (shade.z0 + w.t * shade.dz) * 65535.0 + 0.5;
+    const double step = w.count > 1 ? w.dt * shade.dz * 65535.0 : 0.0;
+    const double last = first + static_cast<double>(w.count - 1) * step;
+    if (!(std::fabs(first) < kSafe && std::fabs(last) < kSafe)) {
+        return false;
+    }
+    const auto fixed = [](double v) { return static_cast<i64>(v + (v < 0.0 ? -0.5 : 0.5)); };
+    d.z = fixed(first * kOne);
+    d.dz = fixed(step * kOne);
+    return true;
+}
+
+// The inner loop: one pixel per major step, all inside the canvas; no bounds check, no
+// division, no allocation. The error term goes negative on the steps where the minor
+// coordinate moves once more; that is half the time unpredictable, so it is a mask.
+template <typename Test, bool Smooth>
+void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade, Depth d,
+         bool depth_write, Test test)
+{
+    // floor(step / D) for |step| <= D, without dividing.
+    const i64 quotient = w.step == w.denominator ? 1 : (w.step < 0 ? -1 : 0);
+    const i64 remainder = w.step - quotient * w.denominator;
+    const i64 minor = minor_at(w, 0);
+    i64 error = minor * w.denominator - w.numerator;
+    std::ptrdiff_t at = w.major * axes.major_stride + minor * axes.minor_stride;
+    const std::ptrdiff_t base = w.major_step * axes.major_stride + quotient * axes.minor_stride;
+    double t = w.t;
+    for (i64 i = 0; i < w.count; ++i) {
+        const std::uint32_t colour = Smooth ? shade.at(t) : shade.solid;
+        if constexpr (std::is_same_v<Test, NoDepth>) {
+            canvas.colour[at] = colour;
+        } else if (const std::uint16_t z = d.value(); test(z, canvas.depth[at])) {
             if (depth_write) {
-                canvas.depth[index] = z;
+                canvas.depth[at] = z;
             }
+            canvas.colour[at] = colour;
         }
-        canvas.colour[index] = Smooth ? shade.at(w.t) : shade.solid;
+        error -= remainder;
+        const i64 carry = error >> 63; // all ones when negative
+        error += w.denominator & carry;
+        at += base + (axes.minor_stride & carry);
+        d.z += d.dz;
+        if constexpr (Smooth) {
+            t += w.dt;
+        }
+    }
+}
+
+// Fixed-point depth when it fits; else pixel by pixel with the depth worked out in double
+// (only lines whose depth runs far outside 0..1, which the clip stage does not produce).
+template <typename Test, bool Smooth>
+void trace(const Canvas& canvas, const Axes& axes, Walk w, const Shade& shade, bool depth_write,
+           Test test)
+{
+    Depth d;
+    if (std::is_same_v<Test, NoDepth> || fixed_depth(shade, w, d)) {
+        run<Test, Smooth>(canvas, axes, w, shade, d, depth_write, test);
+        return;
+    }
+    for (; w.count > 0; skip(w, 1)) {
+        Walk one = w;
+        one.count = 1;
+        d = {i64{quantise_depth(shade.z0 + w.t * shade.dz)} * (i64{1} << 32), 0};
+        run<Test, Smooth>(canvas, axes, one, shade, d, depth_write, test);
     }
 }
 
 template <bool Smooth>
-void run_with(const Canvas& canvas, const Walk& w, const Shade& shade, const LineState& state)
+void run_with(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade,
+              const LineState& state)
 {
     if (!state.depth_test || canvas.depth == nullptr) {
-        run<NoDepth, Smooth>(canvas, w, shade, false, NoDepth{});
+        trace<NoDepth, Smooth>(canvas, axes, w, shade, false, NoDepth{});
         return;
     }
     const bool write = state.depth_write;
     switch (state.compare) {
     case D3DCMP_NEVER:
-        return run<Never, Smooth>(canvas, w, shade, write, Never{});
+        return trace<Never, Smooth>(canvas, axes, w, shade, write, Never{});
     case D3DCMP_LESS:
-        return run<Less, Smooth>(canvas, w, shade, write, Less{});
+        return trace<Less, Smooth>(canvas, axes, w, shade, write, Less{});
     case D3DCMP_EQUAL:
-        return run<Equal, Smooth>(canvas, w, shade, write, Equal{});
+        return trace<Equal, Smooth>(canvas, axes, w, shade, write, Equal{});
     case D3DCMP_GREATER:
-        return run<Greater, Smooth>(canvas, w, shade, write, Greater{});
+        return trace<Greater, Smooth>(canvas, axes, w, shade, write, Greater{});
     case D3DCMP_NOTEQUAL:
-        return run<NotEqual, Smooth>(canvas, w, shade, write, NotEqual{});
+        return trace<NotEqual, Smooth>(canvas, axes, w, shade, write, NotEqual{});
     case D3DCMP_GREATEREQUAL:
-        return run<GreaterEqual, Smooth>(canvas, w, shade, write, GreaterEqual{});
+        return trace<GreaterEqual, Smooth>(canvas, axes, w, shade, write, GreaterEqual{});
     case D3DCMP_ALWAYS:
-        return run<Always, Smooth>(canvas, w, shade, write, Always{});
+        return trace<Always, Smooth>(canvas, axes, w, shade, write, Always{});
     default:
-        return run<LessEqual, Smooth>(canvas, w, shade, write, LessEqual{});
+        return trace<LessEqual, Smooth>(canvas, axes, w, shade, write, LessEqual{});
     }
 }
 
-// A zero-length line: the pixel nearest the point, as a walk of one step.
-bool plan_point(i64 x, i64 y, Walk& w)
+// Which buffers the line may write gets recorded before it is drawn.
+void mark_buffers(const Canvas& canvas, const Axes& axes, const Walk& w, const LineState& state)
 {
-    w.major = ceil_div(x - kSub / 2, kSub);
-    w.minor = ceil_div(y - kSub / 2, kSub);
-    w.count = (w.major >= 0 && w.major < w.major_limit) ? 1 : 0;
-    return w.count > 0;
+    if (canvas.colour_dirty != nullptr) {
+        mark(*canvas.colour_dirty, axes, w);
+    }
+    const bool writes_depth = state.depth_test && state.depth_write && canvas.depth != nullptr;
+    if (writes_depth && canvas.depth_dirty != nullptr) {
+        mark(*canvas.depth_dirty, axes, w);
+    }
 }
 
 } // namespace
@@ -223,28 +374,25 @@ void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& 
     const i64 y0 = snap(a.y);
     const i64 x1 = snap(b.x);
     const i64 y1 = snap(b.y);
-    const bool x_major = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+    const Axes axes = axes_of(canvas, std::llabs(x1 - x0) >= std::llabs(y1 - y0));
     Walk w;
-    w.major_limit = x_major ? canvas.width : canvas.height;
-    w.minor_limit = x_major ? canvas.height : canvas.width;
-    w.major_stride = x_major ? 1 : canvas.width;
-    w.minor_stride = x_major ? canvas.width : 1;
     bool visible = false;
     if (x0 == x1 && y0 == y1) {
-        visible = state.last_pixel && plan_point(x0, y0, w);
+        visible = state.last_pixel && plan_point(x0, y0, axes, w);
     } else {
-        visible = x_major ? plan_walk(x0, y0, x1, y1, state.last_pixel, w)
-                          : plan_walk(y0, x0, y1, x1, state.last_pixel, w);
+        visible = axes.x_major ? plan_walk(x0, y0, x1, y1, state.last_pixel, axes, w)
+                               : plan_walk(y0, x0, y1, x1, state.last_pixel, axes, w);
     }
-    if (!visible) {
+    if (!visible || !keep_minor_inside(w, axes.minor_limit)) {
         return;
     }
+    mark_buffers(canvas, axes, w, state);
     const Shade shade = make_shade(a, b, state.flat);
     const bool smooth = shade.dr != 0.0f || shade.dg != 0.0f || shade.db != 0.0f;
     if (smooth) {
-        run_with<true>(canvas, w, shade, state);
+        run_with<true>(canvas, axes, w, shade, state);
     } else {
-        run_with<false>(canvas, w, shade, state);
+        run_with<false>(canvas, axes, w, shade, state);
     }
 }
 

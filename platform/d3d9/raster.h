@@ -2,6 +2,7 @@
 // with the depth test (ZENABLE, ZFUNC, ZWRITEENABLE), LASTPIXEL and SHADEMODE.
 #pragma once
 
+#include "d3d9/spans.h"
 #include "d3d9/viewport.h"
 
 #include <cstdint>
@@ -9,12 +10,15 @@
 namespace standin::d3d9 {
 
 // Where lines are drawn: X8R8G8B8 pixels and, when depth is non-null, D16 depth values,
-// both row-major with width elements per row.
+// both row-major with width elements per row. When the span sets are non-null, every pixel
+// a line may write is added to the set of its buffer (what the next Clear has to fill).
 struct Canvas {
     std::uint32_t* colour;
     std::uint16_t* depth;
     int width;
     int height;
+    RowSpans* colour_dirty = nullptr;
+    RowSpans* depth_dirty = nullptr;
 };
 
 // The render states that act on a line.

@@ -2,6 +2,14 @@
 
 namespace standin::d3d9 {
 
+// A surface released while locked gives its lock back.
+Surface::~Surface()
+{
+    if (locked_) {
+        --buffer_->open_locks;
+    }
+}
+
 HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
 {
     if (desc == nullptr) {
@@ -37,6 +45,8 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD /*
     lockedRect->Pitch = buffer_->width * 4;
     lockedRect->pBits = buffer_->pixels.data() + first;
     locked_ = true;
+    ++buffer_->open_locks;
+    buffer_->exposed = true;
     return D3D_OK;
 }
 
@@ -46,6 +56,7 @@ HRESULT Surface::UnlockRect()
         return D3DERR_INVALIDCALL;
     }
     locked_ = false;
+    --buffer_->open_locks;
     return D3D_OK;
 }
 

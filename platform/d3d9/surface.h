@@ -21,6 +21,10 @@ struct BackBuffer {
     int height;
     D3DFORMAT format; // as the device was asked for: X8R8G8B8 or A8R8G8B8
     std::vector<std::uint32_t> pixels;
+    // LockRect hands out the pixels for writing: the device then no longer knows what
+    // they hold until a full Clear made while no lock is open.
+    int open_locks = 0;
+    bool exposed = false;
 };
 
 // A surface over the back buffer. It shares the pixels, so it stays usable after the
@@ -28,6 +32,7 @@ struct BackBuffer {
 class Surface final : public RefCounted<IDirect3DSurface9> {
 public:
     explicit Surface(std::shared_ptr<BackBuffer> pixels) : buffer_(std::move(pixels)) {}
+    ~Surface() override;
 
     HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* desc) override;
     // A rectangle must lie inside the surface and not be empty; one lock at a time.
