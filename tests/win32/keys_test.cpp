@@ -106,13 +106,20 @@ TEST_P(KeyMap, KeyDownCarriesTheKeysCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyMap, ::testing::ValuesIn(key_cases), [](const auto& param_info) {
-    std::string name = "sc" + std::to_string(static_cast<int>(param_info.param.scancode)) + "_";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    std::string name = "sc";
+    name += std::to_string(static_cast<int>(param_info.param.scancode));
+    name += '_';
     for (const char c : std::string(SDL_GetScancodeName(param_info.param.scancode))) {
         if (c == ' ') {
             continue;
         }
-        name += std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
-                                                            : "x" + std::to_string(int{c});
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += c;
+        } else {
+            name += 'x';
+            name += std::to_string(int{c});
+        }
     }
     return name;
 });
