@@ -3,6 +3,7 @@
 #include "app/window_procedure.h"
 #include "d3d9/standin.h"
 #include "graphics/device.h"
+#include "test_presentation.h"
 
 #include <cstring>
 
@@ -103,16 +104,7 @@ DeviceSession::DeviceSession(int width, int height, bool show)
     if (window_ == nullptr || direct3d_ == nullptr) {
         return;
     }
-    D3DPRESENT_PARAMETERS p = {};
-    p.BackBufferWidth = 800;
-    p.BackBufferHeight = 600;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.hDeviceWindow = window_;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    D3DPRESENT_PARAMETERS p = immediate_presentation(window_);
     if (FAILED(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_,
                                        D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, &device_))) {
         device_ = nullptr;

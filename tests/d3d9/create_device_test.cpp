@@ -14,7 +14,7 @@ protected:
     {
         direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(direct3d_, nullptr);
-        pp_ = default_parameters(window_.handle());
+        pp_ = immediate_presentation(window_.handle());
     }
     void TearDown() override
     {

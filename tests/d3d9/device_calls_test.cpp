@@ -161,7 +161,7 @@ TEST_F(DeviceCalls, RenderStateDefaults)
 {
     // A fresh device: the fixture's has LIGHTING set FALSE.
     IDirect3DDevice9* fresh = nullptr;
-    D3DPRESENT_PARAMETERS pp = default_parameters(window_.handle());
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(window_.handle());
     ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_.handle(),
                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &fresh),
               D3D_OK);

@@ -45,21 +45,6 @@ void TestWindow::destroy()
     }
 }
 
-D3DPRESENT_PARAMETERS default_parameters(HWND window)
-{
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 800;
-    pp.BackBufferHeight = 600;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return pp;
-}
-
 std::vector<std::uint32_t> read_back_buffer(IDirect3DDevice9* device, int width, int height)
 {
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
@@ -85,7 +70,7 @@ void DeviceTest::SetUp()
     ASSERT_NE(window_.handle(), nullptr);
     direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(direct3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp = default_parameters(window_.handle());
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(window_.handle());
     ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_.handle(),
                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device_),
               D3D_OK);

@@ -5,6 +5,7 @@
 
 #include "d3d9/d3d9.h"
 #include "d3d9/standin.h"
+#include "test_presentation.h"
 #include "win32/win32.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,6 @@ public:
 private:
     HWND window_ = nullptr;
 };
-
-// Parameters of a windowed 800 × 600 device with a D16 depth buffer, never waiting.
-D3DPRESENT_PARAMETERS default_parameters(HWND window);
 
 // The pixels of a back buffer, row-major, read through GetBackBuffer and LockRect.
 std::vector<std::uint32_t> read_back_buffer(IDirect3DDevice9* device, int width, int height);

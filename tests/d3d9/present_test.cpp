@@ -125,7 +125,7 @@ TEST(PresentImmediately, DefaultIntervalDevicePresents)
     TestWindow window(64, 48);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = default_parameters(window.handle());
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(window.handle());
     pp.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.handle(),

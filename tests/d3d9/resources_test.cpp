@@ -109,7 +109,7 @@ TEST(ReferenceCounts, EverythingGoesBackToZero)
     TestWindow window(320, 240);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = default_parameters(window.handle());
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(window.handle());
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr,
                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),

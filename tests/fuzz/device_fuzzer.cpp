@@ -9,6 +9,8 @@
 // it as it found it, and an object outliving its input is a fault.
 #include "device_fuzzer.h"
 
+#include "test_presentation.h"
+
 #include "d3d9/standin.h"
 #include "operations.h"
 #include "win32/win32.h"
@@ -54,21 +56,6 @@ LRESULT CALLBACK default_procedure(HWND window, UINT message, WPARAM wParam, LPA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-D3DPRESENT_PARAMETERS presentation(HWND window)
-{
-    D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = 800;
-    pp.BackBufferHeight = 600;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    pp.hDeviceWindow = window;
-    pp.Windowed = TRUE;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D16;
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return pp;
-}
-
 void open_device()
 {
     WNDCLASSEXW wc = {};
@@ -83,7 +70,7 @@ void open_device()
     if (session.window == nullptr || session.direct3d == nullptr) {
         fuzz::fault("cannot make the window or the Direct3D object");
     }
-    D3DPRESENT_PARAMETERS pp = presentation(session.window);
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(session.window);
     if (FAILED(session.direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, session.window,
                                               D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp,
                                               &session.device))) {
