@@ -269,6 +269,8 @@ bool fixed_depth(const Shade& shade, const Walk& w, Depth& d)
 // The inner loop: one pixel per major step, all inside the canvas; no bounds check, no
 // division, no allocation. The error term goes negative on the steps where the minor
 // coordinate moves once more; that is half the time unpredictable, so it is a mask.
+// Everything the loop reads is copied into locals first: the stores into the buffers
+// could otherwise alias it, and the compiler would load it again for every pixel.
 template <typename Test, bool Smooth>
 void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade, Depth d,
          bool depth_write, Test test)
@@ -276,28 +278,35 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
     // floor(step / D) for |step| <= D, without dividing.
     const i64 quotient = w.step == w.denominator ? 1 : (w.step < 0 ? -1 : 0);
     const i64 remainder = w.step - quotient * w.denominator;
+    const i64 denominator = w.denominator;
     const i64 minor = minor_at(w, 0);
-    i64 error = minor * w.denominator - w.numerator;
+    i64 error = minor * denominator - w.numerator;
     std::ptrdiff_t at = w.major * axes.major_stride + minor * axes.minor_stride;
     const std::ptrdiff_t base = w.major_step * axes.major_stride + quotient * axes.minor_stride;
+    const std::ptrdiff_t minor_stride = axes.minor_stride;
+    std::uint32_t* const colour = canvas.colour;
+    std::uint16_t* const depth = canvas.depth;
+    const std::uint32_t solid = shade.solid;
+    const i64 count = w.count;
     double t = w.t;
-    for (i64 i = 0; i < w.count; ++i) {
-        const std::uint32_t colour = Smooth ? shade.at(t) : shade.solid;
+    const double dt = w.dt;
+    for (i64 i = 0; i < count; ++i) {
+        const std::uint32_t pixel = Smooth ? shade.at(t) : solid;
         if constexpr (std::is_same_v<Test, NoDepth>) {
-            canvas.colour[at] = colour;
-        } else if (const std::uint16_t z = d.value(); test(z, canvas.depth[at])) {
+            colour[at] = pixel;
+        } else if (const std::uint16_t z = d.value(); test(z, depth[at])) {
             if (depth_write) {
-                canvas.depth[at] = z;
+                depth[at] = z;
             }
-            canvas.colour[at] = colour;
+            colour[at] = pixel;
         }
         error -= remainder;
         const i64 carry = error >> 63; // all ones when negative
-        error += w.denominator & carry;
-        at += base + (axes.minor_stride & carry);
+        error += denominator & carry;
+        at += base + (minor_stride & carry);
         d.z += d.dz;
         if constexpr (Smooth) {
-            t += w.dt;
+            t += dt;
         }
     }
 }
