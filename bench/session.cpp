@@ -1,7 +1,5 @@
 #include "session.h"
 
-#include "app/window_procedure.h"
-#include "d3d9/standin.h"
 #include "graphics/device.h"
 #include "test_presentation.h"
 
@@ -10,7 +8,6 @@
 namespace bench {
 namespace {
 
-const wchar_t* const kProgramClass = L"BenchProgramClass";
 const wchar_t* const kPlainClass = L"BenchPlainClass";
 
 LRESULT CALLBACK plain_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -34,43 +31,9 @@ bool register_plain_class()
 
 } // namespace
 
-ProgramSession::ProgramSession()
-{
-    standin::d3d9::set_present_immediately(true);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kProgramClass;
-    registered_ = RegisterClassExW(&wc) != 0;
-    if (!registered_) {
-        return;
-    }
-    window_ = CreateWindowExW(0, kProgramClass, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                              800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    if (window_ == nullptr) {
-        return;
-    }
-    setup_device(window_);
-    set_projection(800, 600);
-}
-
-ProgramSession::~ProgramSession()
-{
-    release_device();
-    if (window_ != nullptr && IsWindow(window_)) {
-        DestroyWindow(window_);
-    }
-    pump_messages();
-    if (registered_) {
-        UnregisterClassW(kProgramClass, GetModuleHandleW(nullptr));
-    }
-}
-
 bool ProgramSession::ready() const
 {
-    return ::device != nullptr;
+    return program_.ready();
 }
 
 IDirect3DDevice9* ProgramSession::device() const

@@ -3,6 +3,7 @@
 // both presenting immediately. The video driver is whatever SDL_VIDEODRIVER says.
 #pragma once
 
+#include "capture/headless_program.h"
 #include "graphics/platform.h"
 
 namespace bench {
@@ -11,18 +12,12 @@ namespace bench {
 // does them; torn down as WinMain does at the end.
 class ProgramSession {
 public:
-    ProgramSession();
-    ~ProgramSession();
-    ProgramSession(const ProgramSession&) = delete;
-    ProgramSession& operator=(const ProgramSession&) = delete;
-
     bool ready() const;
-    HWND window() const { return window_; }
+    HWND window() const { return program_.window(); }
     IDirect3DDevice9* device() const; // the program's own
 
 private:
-    HWND window_ = nullptr;
-    bool registered_ = false;
+    HeadlessProgram program_;
 };
 
 // An 800 x 600 X8R8G8B8 device with a D16 depth buffer, lighting off and the

@@ -6,12 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace {
-
-const wchar_t* const kClassName = L"ProgramTestClass";
-
-} // namespace
-
 void reset_scene_state()
 {
     eyeOffsetX = 0.0f;
@@ -24,35 +18,15 @@ void reset_scene_state()
 void ProgramTest::SetUp()
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    standin::d3d9::set_present_immediately(true);
     reset_scene_state();
-
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClassName;
-    ASSERT_NE(RegisterClassExW(&wc), 0);
-    window = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0, 800,
-                             600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window, nullptr);
-    setup_device(window);
-    ASSERT_NE(device, nullptr);
-    set_projection(800, 600);
+    program.emplace();
+    ASSERT_TRUE(program->ready()) << program->error();
+    window = program->window();
 }
 
 void ProgramTest::TearDown()
 {
-    release_device();
-    if (window != nullptr) {
-        DestroyWindow(window);
-    }
-    // WM_DESTROY posted the quit message; take it so the next test starts clean.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+    program.reset();
     EXPECT_EQ(standin::d3d9::live_objects(), 0);
 }
 

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "app/window_procedure.h"
+#include "capture/headless_program.h"
 #include "capture/png_io.h"
 #include "graphics/device.h"
 #include "recording_device.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -24,6 +27,7 @@ protected:
     // The projection's aspect ratio: its y scale over its x scale.
     float projection_aspect();
 
+    std::optional<HeadlessProgram> program;
     HWND window = nullptr;
     RecordingDevice* recorder = nullptr;
 };

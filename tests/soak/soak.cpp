@@ -6,7 +6,7 @@
 // that no device or matrix object is left alive.
 //
 //     soak FRAMES    (a multiple of the schedule's period, at least two periods)
-#include "app/window_procedure.h"
+#include "capture/headless_program.h"
 #include "d3d9/standin.h"
 #include "d3dx9/standin.h"
 #include "graphics/device.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-const wchar_t* const kClassName = L"SoakWindowClass";
 constexpr int kWarmUpFrames = 2000;
 constexpr long kGrowthLimit = 1L << 20;
 
@@ -52,39 +51,6 @@ bool fail(const std::string& what)
 {
     std::fprintf(stderr, "soak: %s\n", what.c_str());
     return false;
-}
-
-// The program's window on SDL's dummy driver with the program's own device setup.
-HWND open_program()
-{
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kClassName;
-    if (RegisterClassExW(&wc) == 0) {
-        return nullptr;
-    }
-    HWND window = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                                  800, 600, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (window == nullptr) {
-        return nullptr;
-    }
-    setup_device(window);
-    set_projection(800, 600);
-    return window;
-}
-
-// Releases what the program made, destroys the window and takes the quit message.
-void close_program(HWND window)
-{
-    release_device();
-    DestroyWindow(window);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
-    UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
 }
 
 void dispatch_messages()
@@ -217,14 +183,15 @@ int main(int argc, char** argv)
                      kWarmUpFrames);
         return 2;
     }
-    standin::d3d9::set_present_immediately(true);
-    HWND window = open_program();
-    if (window == nullptr || device == nullptr) {
-        fail("cannot open the program's window and device");
-        return 1;
+    bool soaked = false;
+    {
+        const HeadlessProgram program;
+        if (!program.ready()) {
+            fail(program.error());
+            return 1;
+        }
+        soaked = soak_frames(program.window(), figures);
     }
-    const bool soaked = soak_frames(window, figures);
-    close_program(window);
     const bool bounded = soaked && check_figures(figures);
     const bool released = check_released();
     return bounded && released ? 0 : 1;

@@ -1,11 +1,9 @@
 #include "capture/capture.h"
 
-#include "app/window_procedure.h"
+#include "capture/headless_program.h"
 #include "capture/png_io.h"
-#include "d3d9/standin.h"
 #include "graphics/device.h"
 #include "scene/frame.h"
-#include "win32/sdl_bridge.h"
 
 #include <SDL.h>
 
@@ -14,72 +12,6 @@
 #include <system_error>
 
 namespace {
-
-const wchar_t* const kClassName = L"CaptureWindowClass";
-
-// The program's window, class and device for one run, released in reverse at the end.
-class ProgramWindow {
-public:
-    explicit ProgramWindow(std::string& error)
-    {
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(WNDCLASSEXW);
-        wc.lpfnWndProc = window_procedure;
-        wc.hInstance = instance_;
-        wc.lpszClassName = kClassName;
-        if (RegisterClassExW(&wc) == 0) {
-            error = "cannot register the window class: " + last_error();
-            return;
-        }
-        registered_ = true;
-        // Never shown: the capture draws headless.
-        window_ = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                                  800, 600, nullptr, nullptr, instance_, nullptr);
-        if (window_ == nullptr) {
-            error = "cannot create the window: " + last_error();
-            return;
-        }
-        setup_device(window_);
-        if (device == nullptr) {
-            error = "cannot set up the Direct3D device";
-            return;
-        }
-        set_projection(800, 600);
-    }
-
-    ~ProgramWindow()
-    {
-        release_device();
-        if (window_ != nullptr && IsWindow(window_)) {
-            DestroyWindow(window_);
-        }
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
-        if (registered_) {
-            UnregisterClassW(kClassName, instance_);
-        }
-    }
-
-    ProgramWindow(const ProgramWindow&) = delete;
-    ProgramWindow& operator=(const ProgramWindow&) = delete;
-
-    bool ready() const { return device != nullptr; }
-    SDL_Window* sdl() const { return standin::win32::sdl_window(window_); }
-
-private:
-    static std::string last_error()
-    {
-        char text[256];
-        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text, sizeof text,
-                       nullptr);
-        return text;
-    }
-
-    HINSTANCE instance_ = GetModuleHandleW(nullptr);
-    bool registered_ = false;
-    HWND window_ = nullptr;
-};
 
 // A key press as the window system delivers it: down, then up.
 void press(SDL_Window* window, int scancode)
@@ -178,9 +110,9 @@ int run_capture(const CaptureOptions& options, std::string& error)
         error = "cannot create " + options.outputDirectory + ": " + made.message();
         return 1;
     }
-    standin::d3d9::set_present_immediately(true);
-    ProgramWindow program(error);
+    const HeadlessProgram program;
     if (!program.ready()) {
+        error = program.error();
         return 1;
     }
     for (int frame = 1; frame <= options.frames; ++frame) {
