@@ -30,13 +30,11 @@ template <typename T> void fill_fast(T* out, std::size_t n, T value)
 
 // A whole Clear with the value of the last one fills only the spans touched since; any
 // other fills everything. Either way the buffer then holds the value throughout.
-template <typename T>
-void clear_all(std::vector<T>& buffer, int width, ClearedBuffer<T>& cleared, T value)
+template <typename T> void clear_all(std::vector<T>& buffer, ClearedBuffer<T>& cleared, T value)
 {
     if (cleared.known && cleared.value == value) {
-        cleared.dirty.for_each([&](int row, int lo, int hi) {
-            const std::size_t first = static_cast<std::size_t>(row) * width + lo;
-            std::fill_n(buffer.data() + first, hi - lo, value);
+        cleared.dirty.for_each_run([&](std::size_t offset, std::size_t count) {
+            fill_fast(buffer.data() + offset, count, value);
         });
     } else {
         fill_fast(buffer.data(), buffer.size(), value);
@@ -86,12 +84,12 @@ void Device::clear_whole(DWORD flags, std::uint32_t colour, std::uint16_t z)
         if (back_buffer_->exposed) {
             colour_cleared_.known = false;
         }
-        clear_all(back_buffer_->pixels, back_buffer_->width, colour_cleared_, colour);
+        clear_all(back_buffer_->pixels, colour_cleared_, colour);
         back_buffer_->exposed = back_buffer_->open_locks > 0;
         colour_cleared_.known = !back_buffer_->exposed;
     }
     if ((flags & D3DCLEAR_ZBUFFER) != 0) {
-        clear_all(depth_, back_buffer_->width, depth_cleared_, z);
+        clear_all(depth_, depth_cleared_, z);
     }
 }
 

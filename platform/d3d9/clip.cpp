@@ -45,6 +45,13 @@ bool clip_segment(ClipVertex& a, ClipVertex& b)
     }
     const Distances da = distances(a);
     const Distances db = distances(b);
+    bool inside = a.w > 0.0f && b.w > 0.0f;
+    for (int i = 0; i < 6; ++i) {
+        inside = inside && da.d[i] >= 0.0 && db.d[i] >= 0.0;
+    }
+    if (inside) {
+        return true; // the common case: nothing to cut
+    }
     double enter = 0.0;
     double leave = 1.0;
     for (int i = 0; i < 6; ++i) {

@@ -29,10 +29,15 @@ using i64 = std::int64_t;
 constexpr i64 kSub = 256;            // subpixel steps per pixel
 constexpr double kGuard = 1048576.0; // |coordinate| bound in pixels before snapping
 
+// Rounds to the nearest step, halves away from zero (as std::llround, without the call):
+// the scaled value is below 2^29, so it and its fraction are exact in double.
 i64 snap(double v)
 {
     const double bounded = std::isnan(v) ? 0.0 : std::clamp(v, -kGuard, kGuard);
-    return std::llround(bounded * static_cast<double>(kSub));
+    const double scaled = bounded * static_cast<double>(kSub);
+    const auto whole = static_cast<i64>(scaled);
+    const double rest = scaled - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
 }
 
 // Division rounding down and up, for a positive divisor.
@@ -160,34 +165,127 @@ bool keep_minor_inside(Walk& w, i64 limit)
     return true;
 }
 
-// Adds the walk's pixels to a span set, 32 steps at a time: each run of steps adds the box
-// from its first pixel to the first of the next run (the minor coordinate is monotonic),
-// a thin band around the line. The run's minor coordinate is stepped like a pixel's.
-void mark(RowSpans& spans, const Axes& axes, const Walk& w)
-{
-    constexpr i64 kRun = 32;
-    const i64 quotient = floor_div(kRun * w.step, w.denominator);
-    const i64 remainder = kRun * w.step - quotient * w.denominator;
-    i64 minor = minor_at(w, 0);
-    i64 error = minor * w.denominator - w.numerator;
-    for (i64 i = 0; i < w.count; i += kRun) {
-        const i64 j = std::min(i + kRun, w.count) - 1;
-        const i64 from = minor;
-        error -= remainder;
-        minor += quotient + (error < 0 ? 1 : 0);
-        error += error < 0 ? w.denominator : 0;
-        const i64 limit = axes.minor_limit - 1;
-        const auto lo_minor = static_cast<int>(std::clamp<i64>(std::min(from, minor), 0, limit));
-        const auto hi_minor = static_cast<int>(std::clamp<i64>(std::max(from, minor), 0, limit));
-        const auto lo_major = static_cast<int>(w.major + std::min(i, j) * w.major_step);
-        const auto hi_major = static_cast<int>(w.major + j * w.major_step);
-        const int first = std::min(lo_major, hi_major);
-        const int last = std::max(lo_major, hi_major);
-        if (axes.x_major) {
-            spans.add(lo_minor, hi_minor, first, last + 1);
-        } else {
-            spans.add(first, last, lo_minor, hi_minor + 1);
+// The walk as runs: steps on which the minor coordinate stays put, each run leaving it by
+// move (+1 or -1) for the next. With s = |step| and u the error left before the minor
+// coordinate moves (it falls by s per step and the move comes once it would go negative),
+// a run from u holds 1 + floor(u / s) steps. After the first, every run holds floor(D / s)
+// or one more, as a second error term says, so only setting up the line divides.
+class Runs {
+public:
+    explicit Runs(const Walk& w) : minor(minor_at(w, 0)), left_(w.count), length_(w.count)
+    {
+        const i64 d = w.denominator;
+        const i64 e = minor * d - w.numerator; // in [0, D)
+        move = w.step < 0 ? -1 : 1;
+        s_ = w.step < 0 ? -w.step : w.step;
+        if (s_ == 0) {
+            return; // one run: the minor coordinate never moves
         }
+        const i64 u = w.step < 0 ? d - 1 - e : e;
+        length_ = 1 + u / s_;
+        v_ = u % s_;
+        whole_ = d / s_;
+        rest_ = d % s_;
+    }
+
+    // The length of the next run, 0 once the walk is done.
+    i64 next()
+    {
+        const i64 n = std::min(length_, left_);
+        left_ -= n;
+        const bool longer = v_ + rest_ >= s_;
+        length_ = whole_ + (longer ? 1 : 0);
+        v_ += rest_ - (longer ? s_ : 0);
+        return n;
+    }
+
+    i64 minor;    // of the first run
+    i64 move = 1; // from one run to the next
+
+private:
+    i64 left_;
+    i64 length_;
+    i64 s_ = 0;
+    i64 v_ = 0; // the error where the current run ends, in [0, s)
+    i64 whole_ = 0;
+    i64 rest_ = 0;
+};
+
+// Adds a box around the walk's pixels to the span sets (either may be null), band by
+// band, in a few operations per band whatever the length of the line. Step i lights the
+// minor coordinate ceil(q(i)) with q(i) = (numerator + i·step) / D, linear in i. Worked out
+// in double, q(i) and the steps where it crosses a row are off by far less than kSlack,
+// so widening by kSlack before rounding outwards keeps every pixel inside the boxes; they
+// are at most a pixel or a step wider than the line.
+void mark(RowSpans* first, RowSpans* second, const Axes& axes, const Walk& w)
+{
+    constexpr double kSlack = 1.0 / 64.0;
+    const double per_d = 1.0 / static_cast<double>(w.denominator);
+    const i64 last = w.count - 1;
+    const auto q = [&](i64 i) { return static_cast<double>(w.numerator + i * w.step) * per_d; };
+    // The integers from floor(min(a, b) - slack) to ceil(max(a, b) + slack), within [0, top].
+    // The values are far inside the range of i64, and truncating is much cheaper than
+    // std::floor on the baseline instruction set.
+    const auto cover = [](double a, double b, i64 top) {
+        const double low = std::min(a, b) - kSlack;
+        const double high = std::max(a, b) + kSlack;
+        i64 lo = static_cast<i64>(low);
+        i64 hi = static_cast<i64>(high);
+        lo -= static_cast<double>(lo) > low ? 1 : 0;
+        hi += static_cast<double>(hi) < high ? 1 : 0;
+        return std::pair{std::clamp<i64>(lo, 0, top), std::clamp<i64>(hi, 0, top)};
+    };
+    RowSpans* const sets[] = {first, second};
+    const auto put = [&](i64 band, i64 lo, i64 hi) {
+        for (RowSpans* set : sets) {
+            if (set != nullptr) {
+                set->widen(static_cast<int>(band), static_cast<int>(lo), static_cast<int>(hi) + 1);
+            }
+        }
+    };
+    const auto include = [&](i64 from, i64 to) {
+        for (RowSpans* set : sets) {
+            if (set != nullptr) {
+                set->include_bands(static_cast<int>(from), static_cast<int>(to));
+            }
+        }
+    };
+    constexpr int kShift = RowSpans::kBandShift;
+    const i64 major_end = w.major + last * w.major_step;
+    const i64 major_lo = std::min(w.major, major_end);
+    const i64 major_hi = std::max(w.major, major_end);
+    if (!axes.x_major) {
+        // Rows are the major axis: each band holds a known run of steps.
+        include(major_lo >> kShift, major_hi >> kShift);
+        for (i64 band = major_lo >> kShift; band <= major_hi >> kShift; ++band) {
+            const i64 top = std::max(major_lo, band << kShift);
+            const i64 bottom = std::min(major_hi, ((band + 1) << kShift) - 1);
+            const auto [lo, hi] = cover(q((top - w.major) * w.major_step),
+                                        q((bottom - w.major) * w.major_step), axes.minor_limit - 1);
+            put(band, lo, hi);
+        }
+        return;
+    }
+    // Rows are the minor axis: the steps in a band are those whose row lies in it.
+    const auto [row_lo, row_hi] = cover(q(0), q(last), axes.minor_limit - 1);
+    include(row_lo >> kShift, row_hi >> kShift);
+    if (w.step == 0 || row_lo >> kShift == row_hi >> kShift) {
+        put(row_lo >> kShift, major_lo, major_hi);
+        return;
+    }
+    // Row ceil(q(i)) lies in [r0, r1] when r0 - 1 < q(i) <= r1, so between the steps where
+    // q reaches r0 - 1 and r1.
+    const double per_step = 1.0 / static_cast<double>(w.step);
+    const auto reach = [&](i64 row) {
+        return static_cast<double>(row * w.denominator - w.numerator) * per_step;
+    };
+    for (i64 band = row_lo >> kShift; band <= row_hi >> kShift; ++band) {
+        const double enter = reach((band << kShift) - 1);
+        const double leave = reach(((band + 1) << kShift) - 1);
+        const auto [i0, i1] = cover(enter, leave, last);
+        const i64 a = w.major + i0 * w.major_step;
+        const i64 b = w.major + i1 * w.major_step;
+        put(band, std::min(a, b), std::max(a, b));
     }
 }
 
@@ -238,15 +336,18 @@ struct NoDepth {};  // ZENABLE FALSE or no depth buffer: neither tested nor writ
 // constant. The stored value is its integer part clamped to [0, 65535], which is
 // floor(clamp(z, 0, 1)·65535 + 1/2); the stepping error stays below 2^-20 of a unit over
 // any walk, so only values within that of a rounding boundary can differ from exact.
+// The value is linear in the step, so when both ends lie inside the range every step
+// does, and the loop can skip the clamp.
 struct Depth {
     i64 z = 0;
     i64 dz = 0;
-
-    std::uint16_t value() const
-    {
-        return static_cast<std::uint16_t>(std::clamp<i64>(z >> 32, 0, 65535));
-    }
+    bool inside = false; // both ends, hence every step, in [0, 65535]
 };
+
+template <bool Clamp> std::uint16_t stored_depth(i64 z)
+{
+    return static_cast<std::uint16_t>(Clamp ? std::clamp<i64>(z >> 32, 0, 65535) : z >> 32);
+}
 
 constexpr double kOne = 4294967296.0;  // 1 in the fixed point of Depth
 constexpr double kSafe = 1073741824.0; // |z·65535| must stay below 2^30 to fit
@@ -263,50 +364,46 @@ bool fixed_depth(const Shade& shade, const Walk& w, Depth& d)
     const auto fixed = [](double v) { return static_cast<i64>(v + (v < 0.0 ? -0.5 : 0.5)); };
     d.z = fixed(first * kOne);
     d.dz = fixed(step * kOne);
+    const auto in_range = [](i64 z) { return z >= 0 && (z >> 32) <= 65535; };
+    d.inside = in_range(d.z) && in_range(d.z + (w.count - 1) * d.dz);
     return true;
 }
 
-// The inner loop: one pixel per major step, all inside the canvas; no bounds check, no
-// division, no allocation. The error term goes negative on the steps where the minor
-// coordinate moves once more; that is half the time unpredictable, so it is a mask.
-// Everything the loop reads is copied into locals first: the stores into the buffers
-// could otherwise alias it, and the compiler would load it again for every pixel.
-template <typename Test, bool Smooth>
+// The inner loops: one pixel per major step, all inside the canvas; no bounds check, no
+// division, no allocation. The walk goes run by run, so within a run the pixel only
+// steps along the major axis. Everything the loop reads is copied into locals first:
+// the stores into the buffers could otherwise alias it, and the compiler would load it
+// again for every pixel.
+template <typename Test, bool Smooth, bool Clamp>
 void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade, Depth d,
          bool depth_write, Test test)
 {
-    // floor(step / D) for |step| <= D, without dividing.
-    const i64 quotient = w.step == w.denominator ? 1 : (w.step < 0 ? -1 : 0);
-    const i64 remainder = w.step - quotient * w.denominator;
-    const i64 denominator = w.denominator;
-    const i64 minor = minor_at(w, 0);
-    i64 error = minor * denominator - w.numerator;
-    std::ptrdiff_t at = w.major * axes.major_stride + minor * axes.minor_stride;
-    const std::ptrdiff_t base = w.major_step * axes.major_stride + quotient * axes.minor_stride;
-    const std::ptrdiff_t minor_stride = axes.minor_stride;
+    Runs runs(w);
+    std::ptrdiff_t at = w.major * axes.major_stride + runs.minor * axes.minor_stride;
+    const std::ptrdiff_t major = w.major_step * axes.major_stride;
+    const std::ptrdiff_t move = runs.move * axes.minor_stride;
     std::uint32_t* const colour = canvas.colour;
     std::uint16_t* const depth = canvas.depth;
     const std::uint32_t solid = shade.solid;
-    const i64 count = w.count;
+    i64 z = d.z;
+    const i64 dz = d.dz;
     double t = w.t;
     const double dt = w.dt;
-    for (i64 i = 0; i < count; ++i) {
-        const std::uint32_t pixel = Smooth ? shade.at(t) : solid;
-        if constexpr (std::is_same_v<Test, NoDepth>) {
-            colour[at] = pixel;
-        } else if (const std::uint16_t z = d.value(); test(z, depth[at])) {
-            if (depth_write) {
-                depth[at] = z;
+    for (i64 n; (n = runs.next()) > 0; at += move) {
+        for (const std::ptrdiff_t end = at + n * major; at != end; at += major) {
+            const std::uint32_t pixel = Smooth ? shade.at(t) : solid;
+            if constexpr (std::is_same_v<Test, NoDepth>) {
+                colour[at] = pixel;
+            } else if (const auto stored = stored_depth<Clamp>(z); test(stored, depth[at])) {
+                if (depth_write) {
+                    depth[at] = stored;
+                }
+                colour[at] = pixel;
             }
-            colour[at] = pixel;
-        }
-        error -= remainder;
-        const i64 carry = error >> 63; // all ones when negative
-        error += denominator & carry;
-        at += base + (minor_stride & carry);
-        d.z += d.dz;
-        if constexpr (Smooth) {
-            t += dt;
+            z += dz;
+            if constexpr (Smooth) {
+                t += dt;
+            }
         }
     }
 }
@@ -319,14 +416,18 @@ void trace(const Canvas& canvas, const Axes& axes, Walk w, const Shade& shade, b
 {
     Depth d;
     if (std::is_same_v<Test, NoDepth> || fixed_depth(shade, w, d)) {
-        run<Test, Smooth>(canvas, axes, w, shade, d, depth_write, test);
+        if (d.inside || std::is_same_v<Test, NoDepth>) {
+            run<Test, Smooth, false>(canvas, axes, w, shade, d, depth_write, test);
+        } else {
+            run<Test, Smooth, true>(canvas, axes, w, shade, d, depth_write, test);
+        }
         return;
     }
     for (; w.count > 0; skip(w, 1)) {
         Walk one = w;
         one.count = 1;
-        d = {i64{quantise_depth(shade.z0 + w.t * shade.dz)} * (i64{1} << 32), 0};
-        run<Test, Smooth>(canvas, axes, one, shade, d, depth_write, test);
+        d = {i64{quantise_depth(shade.z0 + w.t * shade.dz)} * (i64{1} << 32), 0, true};
+        run<Test, Smooth, false>(canvas, axes, one, shade, d, depth_write, test);
     }
 }
 
@@ -362,12 +463,10 @@ void run_with(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade
 // Which buffers the line may write gets recorded before it is drawn.
 void mark_buffers(const Canvas& canvas, const Axes& axes, const Walk& w, const LineState& state)
 {
-    if (canvas.colour_dirty != nullptr) {
-        mark(*canvas.colour_dirty, axes, w);
-    }
     const bool writes_depth = state.depth_test && state.depth_write && canvas.depth != nullptr;
-    if (writes_depth && canvas.depth_dirty != nullptr) {
-        mark(*canvas.depth_dirty, axes, w);
+    RowSpans* depth = writes_depth ? canvas.depth_dirty : nullptr;
+    if (canvas.colour_dirty != nullptr || depth != nullptr) {
+        mark(canvas.colour_dirty, depth, axes, w);
     }
 }
 

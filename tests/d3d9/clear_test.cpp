@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace d3d9_test {
 namespace {
@@ -78,6 +79,40 @@ TEST_F(ClearAfterDraws, DepthIsRestoredWhereDrawsWroteIt)
 }
 
 // Each buffer keeps its own state: clearing one leaves the other's draws in place.
+// Many lines of random slope, length and position, many ending between pixels, on and off
+// the target: what they wrote is found again in both buffers. Short lines near band
+// edges and long ones crossing many bands are where a missed pixel would hide.
+TEST_F(ClearAfterDraws, RandomLinesLeaveNoTraceInEitherBuffer)
+{
+    std::mt19937 random(20261218);
+    std::uniform_real_distribution<double> x(-120.0, 920.0);
+    std::uniform_real_distribution<double> y(-120.0, 720.0);
+    std::uniform_real_distribution<double> nudge(-12.0, 12.0);
+    const auto lines = [&](float z) {
+        std::vector<Vertex> v;
+        for (int i = 0; i < 1500; ++i) {
+            const double x0 = x(random);
+            const double y0 = y(random);
+            const bool short_line = i % 3 == 0;
+            v.push_back(at(x0, y0, z));
+            v.push_back(short_line ? at(x0 + nudge(random), y0 + nudge(random), z)
+                                   : at(x(random), y(random), z));
+        }
+        return v;
+    };
+    for (int round = 0; round < 4; ++round) {
+        const std::mt19937 start = random;
+        clear(kBlue);
+        ASSERT_EQ(draw(D3DPT_LINELIST, lines(0.25f), 1500), D3D_OK);
+        const PixelSet near = lit(0xFF0000FFu);
+        clear(kBlue);
+        expect_all(0xFF0000FFu);
+        random = start; // the same lines again, farther away: a stale depth would hide some
+        ASSERT_EQ(draw(D3DPT_LINELIST, lines(0.75f), 1500), D3D_OK);
+        EXPECT_EQ(lit(0xFF0000FFu), near) << "round " << round;
+    }
+}
+
 TEST_F(ClearAfterDraws, OneBufferAtATime)
 {
     clear();
