@@ -16,6 +16,9 @@
 // Colour and depth are linear in the major coordinate between the snapped endpoints.
 #include "d3d9/raster.h"
 
+#include "d3d9/depth_tests.h"
+#include "d3d9/row_run.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -319,19 +322,6 @@ Shade make_shade(const ScreenVertex& a, const ScreenVertex& b, bool flat)
     return s;
 }
 
-// The depth tests of D3DCMPFUNC: incoming value against the stored one.
-// clang-format off
-struct Never        { bool operator()(std::uint16_t, std::uint16_t) const { return false; } };
-struct Less         { bool operator()(std::uint16_t n, std::uint16_t s) const { return n < s; } };
-struct Equal        { bool operator()(std::uint16_t n, std::uint16_t s) const { return n == s; } };
-struct LessEqual    { bool operator()(std::uint16_t n, std::uint16_t s) const { return n <= s; } };
-struct Greater      { bool operator()(std::uint16_t n, std::uint16_t s) const { return n > s; } };
-struct NotEqual     { bool operator()(std::uint16_t n, std::uint16_t s) const { return n != s; } };
-struct GreaterEqual { bool operator()(std::uint16_t n, std::uint16_t s) const { return n >= s; } };
-struct Always       { bool operator()(std::uint16_t, std::uint16_t) const { return true; } };
-struct NoDepth {};  // ZENABLE FALSE or no depth buffer: neither tested nor written
-// clang-format on
-
 // Depth along the walk in fixed point: z·65535 + 1/2 with 32 fraction bits, stepped by a
 // constant. The stored value is its integer part clamped to [0, 65535], which is
 // floor(clamp(z, 0, 1)·65535 + 1/2); the stepping error stays below 2^-20 of a unit over
@@ -343,11 +333,6 @@ struct Depth {
     i64 dz = 0;
     bool inside = false; // both ends, hence every step, in [0, 65535]
 };
-
-template <bool Clamp> std::uint16_t stored_depth(i64 z)
-{
-    return static_cast<std::uint16_t>(Clamp ? std::clamp<i64>(z >> 32, 0, 65535) : z >> 32);
-}
 
 constexpr double kOne = 4294967296.0;  // 1 in the fixed point of Depth
 constexpr double kSafe = 1073741824.0; // |z·65535| must stay below 2^30 to fit
@@ -370,40 +355,79 @@ bool fixed_depth(const Shade& shade, const Walk& w, Depth& d)
 }
 
 // The inner loops: one pixel per major step, all inside the canvas; no bounds check, no
-// division, no allocation. The walk goes run by run, so within a run the pixel only
-// steps along the major axis. Everything the loop reads is copied into locals first:
-// the stores into the buffers could otherwise alias it, and the compiler would load it
-// again for every pixel.
+// division, no allocation. Everything the loops read is copied into locals first: the
+// stores into the buffers could otherwise alias it, and the compiler would load it again
+// for every pixel. Lines whose runs are long go run by run, so that within a run the
+// pixel only steps along the major axis, and runs along a row go to draw_row_run; lines
+// of short runs step pixel by pixel, the minor coordinate by an error term.
+constexpr i64 kRowRun = 8;   // runs along a row from this length go to draw_row_run
+constexpr i64 kShortRun = 4; // lines whose runs are shorter on average step pixel by pixel
+
 template <typename Test, bool Smooth, bool Clamp>
 void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade, Depth d,
          bool depth_write, Test test)
 {
-    Runs runs(w);
-    std::ptrdiff_t at = w.major * axes.major_stride + runs.minor * axes.minor_stride;
-    const std::ptrdiff_t major = w.major_step * axes.major_stride;
-    const std::ptrdiff_t move = runs.move * axes.minor_stride;
     std::uint32_t* const colour = canvas.colour;
     std::uint16_t* const depth = canvas.depth;
     const std::uint32_t solid = shade.solid;
+    const std::ptrdiff_t major = w.major_step * axes.major_stride;
+    const std::ptrdiff_t minor_stride = axes.minor_stride;
     i64 z = d.z;
     const i64 dz = d.dz;
     double t = w.t;
     const double dt = w.dt;
+    const auto plot = [&](std::ptrdiff_t at) {
+        const std::uint32_t pixel = Smooth ? shade.at(t) : solid;
+        if constexpr (std::is_same_v<Test, NoDepth>) {
+            colour[at] = pixel;
+        } else if (const auto stored = stored_depth<Clamp>(z); test(stored, depth[at])) {
+            if (depth_write) {
+                depth[at] = stored;
+            }
+            colour[at] = pixel;
+        }
+        z += dz;
+        if constexpr (Smooth) {
+            t += dt;
+        }
+    };
+    const i64 denominator = w.denominator;
+    if ((w.step < 0 ? -w.step : w.step) * kShortRun > denominator) {
+        // floor(step / D) for |step| <= D, without dividing; the error term goes negative
+        // on the steps where the minor coordinate moves once more, half the time and
+        // unpredictably, so it is a mask.
+        const i64 quotient = w.step == denominator ? 1 : (w.step < 0 ? -1 : 0);
+        const i64 remainder = w.step - quotient * denominator;
+        const i64 minor = minor_at(w, 0);
+        i64 error = minor * denominator - w.numerator;
+        std::ptrdiff_t at = w.major * axes.major_stride + minor * minor_stride;
+        const std::ptrdiff_t base = major + quotient * minor_stride;
+        for (i64 i = 0; i < w.count; ++i) {
+            plot(at);
+            error -= remainder;
+            const i64 carry = error >> 63; // all ones when negative
+            error += denominator & carry;
+            at += base + (minor_stride & carry);
+        }
+        return;
+    }
+    Runs runs(w);
+    std::ptrdiff_t at = w.major * axes.major_stride + runs.minor * minor_stride;
+    const std::ptrdiff_t move = runs.move * minor_stride;
     for (i64 n; (n = runs.next()) > 0; at += move) {
+        if (!Smooth && axes.x_major && n >= kRowRun) {
+            // Along a row: handed over leftmost pixel first.
+            const bool rightwards = major > 0;
+            const std::ptrdiff_t left = rightwards ? at : at - (n - 1);
+            draw_row_run<Test, Clamp>(colour + left, depth == nullptr ? nullptr : depth + left, n,
+                                      rightwards ? z : z + (n - 1) * dz, rightwards ? dz : -dz,
+                                      solid, depth_write, test);
+            at += n * major;
+            z += n * dz;
+            continue;
+        }
         for (const std::ptrdiff_t end = at + n * major; at != end; at += major) {
-            const std::uint32_t pixel = Smooth ? shade.at(t) : solid;
-            if constexpr (std::is_same_v<Test, NoDepth>) {
-                colour[at] = pixel;
-            } else if (const auto stored = stored_depth<Clamp>(z); test(stored, depth[at])) {
-                if (depth_write) {
-                    depth[at] = stored;
-                }
-                colour[at] = pixel;
-            }
-            z += dz;
-            if constexpr (Smooth) {
-                t += dt;
-            }
+            plot(at);
         }
     }
 }
