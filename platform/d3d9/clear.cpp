@@ -28,23 +28,29 @@ template <typename T> void fill_fast(T* out, std::size_t n, T value)
     }
 }
 
-// A whole Clear with the value of the last one fills only the spans touched since; any
-// other fills everything. Either way the buffer then holds the value throughout.
-template <typename T> void clear_all(std::vector<T>& buffer, ClearedBuffer<T>& cleared, T value)
+} // namespace
+
+// A whole Clear of the depth with the value of the last one fills only the spans touched
+// since; any other fills everything. Either way the buffer then holds the value throughout.
+void Device::clear_depth(std::uint16_t z)
 {
-    if (cleared.known && cleared.value == value) {
-        cleared.dirty.for_each_run([&](std::size_t offset, std::size_t count) {
-            fill_fast(buffer.data() + offset, count, value);
+    if (depth_cleared_.known && depth_cleared_.value == z) {
+        depth_cleared_.dirty.for_each_run([&](std::size_t offset, std::size_t count) {
+            fill_fast(depth_.data() + offset, count, z);
         });
     } else {
-        fill_fast(buffer.data(), buffer.size(), value);
+        fill_fast(depth_.data(), depth_.size(), z);
     }
-    cleared.known = true;
-    cleared.value = value;
-    cleared.dirty.reset();
+    depth_cleared_.known = true;
+    depth_cleared_.value = z;
+    depth_cleared_.dirty.reset();
 }
 
-} // namespace
+// The top byte of the colours the device writes: the lazy Clear's tag, else 0xFF.
+std::uint32_t Device::colour_top() const
+{
+    return back_buffer_->lazy.on ? back_buffer_->lazy.tag << 24 : 0xFF000000u;
+}
 
 void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z)
 {
@@ -57,39 +63,44 @@ void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, 
     if (left >= right || top >= bottom) {
         return;
     }
+    // Drawn, as far as a lazy whole Clear is concerned: the pixels carry its tag.
+    const std::uint32_t stored = (colour & 0x00FFFFFFu) | colour_top();
     for (int y = top; y < bottom; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * width;
         const std::size_t span = static_cast<std::size_t>(right - left);
         if ((flags & D3DCLEAR_TARGET) != 0) {
-            fill_fast(back_buffer_->pixels.data() + row + left, span, colour);
+            fill_fast(back_buffer_->pixels.data() + row + left, span, stored);
         }
         if ((flags & D3DCLEAR_ZBUFFER) != 0) {
             fill_fast(depth_.data() + row + left, span, z);
         }
     }
     // The rectangle now differs from what a whole Clear left, as a draw would.
-    if ((flags & D3DCLEAR_TARGET) != 0) {
-        colour_cleared_.dirty.add(top, bottom - 1, left, right);
-    }
     if ((flags & D3DCLEAR_ZBUFFER) != 0) {
         depth_cleared_.dirty.add(top, bottom - 1, left, right);
     }
 }
 
-// The back buffer is known only while no LockRect has handed it out since the last
-// whole Clear; one made while a lock is still open leaves it unknown.
+// A whole Clear of the colour is lazy (see BackBuffer) while no LockRect has handed the
+// pixels out since the last one; else, and once every kLazyTags Clears so that no tag
+// comes round again while pixels still carry it, it fills them all.
 void Device::clear_whole(DWORD flags, std::uint32_t colour, std::uint16_t z)
 {
+    constexpr int kLazyTags = 255; // 0..254; 0xFF on top is every filled pixel's
     if ((flags & D3DCLEAR_TARGET) != 0) {
-        if (back_buffer_->exposed) {
-            colour_cleared_.known = false;
+        BackBuffer& buffer = *back_buffer_;
+        if (!buffer.exposed && buffer.lazy_clears < kLazyTags) {
+            buffer.lazy = {true, static_cast<std::uint32_t>(buffer.lazy_clears), colour};
+            ++buffer.lazy_clears;
+        } else {
+            fill_fast(buffer.pixels.data(), buffer.pixels.size(), colour);
+            buffer.lazy = {};
+            buffer.lazy_clears = 0;
+            buffer.exposed = buffer.open_locks > 0;
         }
-        clear_all(back_buffer_->pixels, colour_cleared_, colour);
-        back_buffer_->exposed = back_buffer_->open_locks > 0;
-        colour_cleared_.known = !back_buffer_->exposed;
     }
     if ((flags & D3DCLEAR_ZBUFFER) != 0) {
-        clear_all(depth_, depth_cleared_, z);
+        clear_depth(z);
     }
 }
 

@@ -28,10 +28,9 @@ struct NoDepth {};  // ZENABLE FALSE or no depth buffer: neither tested nor writ
 // The lane forms: all ones in the lanes where the test fails, so that the stored value
 // stays. Lanes hold the D16 values minus 32768, so that the signed compares order them as
 // the unsigned values they stand for. A test is "greater", "equal" or their inverse.
-template <typename Test> constexpr bool kInverted = std::is_same_v<Test, Less> ||
-                                                    std::is_same_v<Test, Equal> ||
-                                                    std::is_same_v<Test, Greater> ||
-                                                    std::is_same_v<Test, Never>;
+template <typename Test>
+constexpr bool kInverted = std::is_same_v<Test, Less> || std::is_same_v<Test, Equal> ||
+                           std::is_same_v<Test, Greater> || std::is_same_v<Test, Never>;
 
 template <typename Test> __m128i fails(__m128i n, __m128i s)
 {

@@ -9,7 +9,6 @@ Device::Device(const DeviceSetup& setup)
       back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
       world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
-    colour_cleared_.dirty = RowSpans(setup.height, setup.width);
     if (setup.depth_buffer) {
         depth_.assign(back_buffer_->pixels.size(), 0xFFFF);
         depth_cleared_.dirty = RowSpans(setup.height, setup.width);
@@ -55,7 +54,8 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    const HRESULT shown = present_back_buffer(target, source, paced ? &pacer_ : nullptr);
+    const HRESULT shown =
+        present_back_buffer(target, source, back_buffer_->lazy, paced ? &pacer_ : nullptr);
     if (SUCCEEDED(shown)) {
         notify_present();
     }

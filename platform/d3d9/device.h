@@ -65,6 +65,8 @@ private:
     LineState line_state() const;
     void clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z);
     void clear_whole(DWORD flags, std::uint32_t colour, std::uint16_t z);
+    void clear_depth(std::uint16_t z);
+    std::uint32_t colour_top() const;
     void draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
 
     Ref<IDirect3D9> direct3d_;
@@ -74,7 +76,6 @@ private:
     std::vector<std::uint16_t> depth_; // empty without a depth buffer
     // What each buffer holds since its last full Clear, so the next one with the same
     // value fills only what draws and rectangle Clears have touched.
-    ClearedBuffer<std::uint32_t> colour_cleared_;
     ClearedBuffer<std::uint16_t> depth_cleared_;
     // Render states by number: the platform's own end at 209, so a table of 256 holds
     // them all; any other number is kept on the side, as the platform accepts any.

@@ -39,9 +39,12 @@ void draw_segment(const Canvas& canvas, ClipVertex a, ClipVertex b, const D3DVIE
 Canvas Device::canvas()
 {
     const bool depth = !depth_.empty();
-    return {back_buffer_->pixels.data(), depth ? depth_.data() : nullptr,
-            back_buffer_->width,         back_buffer_->height,
-            &colour_cleared_.dirty,      depth ? &depth_cleared_.dirty : nullptr};
+    return {back_buffer_->pixels.data(),
+            depth ? depth_.data() : nullptr,
+            back_buffer_->width,
+            back_buffer_->height,
+            colour_top(),
+            depth ? &depth_cleared_.dirty : nullptr};
 }
 
 // CULLMODE does not affect lines, and segments are clipped whatever CLIPPING says: the

@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -44,34 +48,93 @@ double refresh_rate(SDL_Window* window)
 }
 
 // Stretches into the window surface, converting when it is not 32-bit XRGB or ARGB.
-void fill_surface(SDL_Surface* surface, const PixelRect& source)
+void fill_surface(SDL_Surface* surface, const PixelRect& source, const LazyClear& lazy)
 {
     const Uint32 format = surface->format->format;
     if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        stretch(source, {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-                         surface->pitch});
+        stretch(
+            source,
+            {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch},
+            lazy);
         return;
     }
     std::vector<std::uint32_t>& scratch = state().scratch;
     scratch.resize(static_cast<std::size_t>(surface->w) * surface->h);
     const int pitch = surface->w * 4;
-    stretch(source, {scratch.data(), surface->w, surface->h, pitch});
+    stretch(source, {scratch.data(), surface->w, surface->h, pitch}, lazy);
     SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_XRGB8888, scratch.data(), pitch,
                       format, surface->pixels, surface->pitch);
+}
+
+// What a source pixel shows (see LazyClear), when the Clear is lazy.
+std::uint32_t shown(const LazyClear& lazy, std::uint32_t pixel)
+{
+    return (pixel >> 24) == lazy.tag ? pixel | 0xFF000000u : lazy.colour;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The resolving loop of copy_shown with AVX2, eight pixels at a time; returns how many
+// it did.
+__attribute__((target("avx2"))) std::size_t
+copy_shown_8(std::uint32_t* to, const std::uint32_t* from, std::size_t n, const LazyClear& lazy)
+{
+    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i tag = _mm256_set1_epi32(static_cast<int>(lazy.tag << 24));
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(lazy.colour));
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i own = _mm256_cmpeq_epi32(_mm256_and_si256(pixel, top), tag);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                            _mm256_blendv_epi8(colour, _mm256_or_si256(pixel, top), own));
+    }
+    return i;
+}
+#endif
+
+// n pixels as they show: a copy, or when the Clear is lazy the same pass resolving them,
+// several at a time on x86. Either way what it costs is the memory it moves.
+void copy_shown(std::uint32_t* to, const std::uint32_t* from, std::size_t n, const LazyClear& lazy)
+{
+    if (!lazy.on) {
+        std::memcpy(to, from, n * 4);
+        return;
+    }
+    std::size_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    if (avx2) {
+        i = copy_shown_8(to, from, n, lazy);
+    }
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i tag = _mm_set1_epi32(static_cast<int>(lazy.tag << 24));
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(lazy.colour));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i own = _mm_cmpeq_epi32(_mm_and_si128(pixel, top), tag);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_or_si128(_mm_and_si128(own, _mm_or_si128(pixel, top)),
+                                      _mm_andnot_si128(own, colour)));
+    }
+#endif
+    for (; i < n; ++i) {
+        to[i] = shown(lazy, from[i]);
+    }
 }
 
 // One row: a copy when the widths match, else through the column table, or (when the
 // table could not be had) stepping the source column exactly without dividing per pixel.
 void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
-                 const std::uint32_t* columns)
+                 const std::uint32_t* columns, const LazyClear& lazy)
 {
     if (sw == dw) {
-        std::memcpy(to, from, static_cast<std::size_t>(dw) * 4);
+        copy_shown(to, from, static_cast<std::size_t>(dw), lazy);
         return;
     }
+    const auto show = [&lazy](std::uint32_t pixel) { return lazy.on ? shown(lazy, pixel) : pixel; };
     if (columns != nullptr) {
         for (std::int64_t x = 0; x < dw; ++x) {
-            to[x] = from[columns[x]];
+            to[x] = show(from[columns[x]]);
         }
         return;
     }
@@ -82,7 +145,7 @@ void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, 
     std::int64_t sx = sw / divisor;
     std::int64_t rest = sw % divisor;
     for (std::int64_t x = 0; x < dw; ++x) {
-        to[x] = from[sx];
+        to[x] = show(from[sx]);
         sx += step;
         rest += step_rest;
         if (rest >= divisor) {
@@ -138,7 +201,8 @@ void PresentPacer::wait(double refresh_hz)
     }
 }
 
-HRESULT present_back_buffer(HWND window, const PixelRect& source, PresentPacer* pacer)
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClear& lazy,
+                            PresentPacer* pacer)
 {
     SDL_Window* sdl = standin::win32::sdl_window(window);
     if (sdl == nullptr) {
@@ -160,7 +224,7 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, PresentPacer* 
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return D3DERR_INVALIDCALL;
     }
-    fill_surface(surface, source);
+    fill_surface(surface, source, lazy);
     if (SDL_MUSTLOCK(surface)) {
         SDL_UnlockSurface(surface);
     }
@@ -196,7 +260,7 @@ const std::uint32_t* source_columns(std::int64_t sw, std::int64_t dw)
 
 } // namespace
 
-void stretch(const PixelRect& source, const PixelRect& destination)
+void stretch(const PixelRect& source, const PixelRect& destination, const LazyClear& lazy)
 {
     if (source.pixels == nullptr || destination.pixels == nullptr || source.width <= 0 ||
         source.height <= 0 || destination.width <= 0 || destination.height <= 0) {
@@ -214,7 +278,7 @@ void stretch(const PixelRect& source, const PixelRect& destination)
     if (sw == dw && sh == dh && source.pitch == sw * 4 && destination.pitch == dw * 4) {
         // One copy of the whole image: row by row, memcpy can take a path that is ten
         // times slower when source and destination share their offset within a page.
-        std::memcpy(destination.pixels, source.pixels, bytes * static_cast<std::size_t>(dh));
+        copy_shown(destination.pixels, source.pixels, static_cast<std::size_t>(dw * dh), lazy);
         return;
     }
     const std::uint32_t* columns = sw == dw ? nullptr : source_columns(sw, dw);
@@ -225,7 +289,7 @@ void stretch(const PixelRect& source, const PixelRect& destination)
         if (sy == previous) {
             std::memcpy(to, row(destination, y - 1), bytes);
         } else {
-            stretch_row(row(source, sy), sw, to, dw, columns);
+            stretch_row(row(source, sy), sw, to, dw, columns, lazy);
         }
         previous = sy;
     }

@@ -30,6 +30,7 @@ void notify_present();
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
 // gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
 // waits out the refresh interval.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, PresentPacer* pacer);
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClear& lazy,
+                            PresentPacer* pacer);
 
 } // namespace standin::d3d9

@@ -214,13 +214,12 @@ private:
     i64 rest_ = 0;
 };
 
-// Adds a box around the walk's pixels to the span sets (either may be null), band by
-// band, in a few operations per band whatever the length of the line. Step i lights the
-// minor coordinate ceil(q(i)) with q(i) = (numerator + i·step) / D, linear in i. Worked out
-// in double, q(i) and the steps where it crosses a row are off by far less than kSlack,
-// so widening by kSlack before rounding outwards keeps every pixel inside the boxes; they
-// are at most a pixel or a step wider than the line.
-void mark(RowSpans* first, RowSpans* second, const Axes& axes, const Walk& w)
+// Adds a box around the walk's pixels to the span set, band by band, in a few operations per band
+// whatever the length of the line. Step i lights the minor coordinate ceil(q(i)) with q(i) =
+// (numerator + i·step) / D, linear in i. Worked out in double, q(i) and the steps where it crosses
+// a row are off by far less than kSlack, so widening by kSlack before rounding outwards keeps every
+// pixel inside the boxes; they are at most a pixel or a step wider than the line.
+void mark(RowSpans& spans, const Axes& axes, const Walk& w)
 {
     constexpr double kSlack = 1.0 / 64.0;
     const double per_d = 1.0 / static_cast<double>(w.denominator);
@@ -238,20 +237,11 @@ void mark(RowSpans* first, RowSpans* second, const Axes& axes, const Walk& w)
         hi += static_cast<double>(hi) < high ? 1 : 0;
         return std::pair{std::clamp<i64>(lo, 0, top), std::clamp<i64>(hi, 0, top)};
     };
-    RowSpans* const sets[] = {first, second};
     const auto put = [&](i64 band, i64 lo, i64 hi) {
-        for (RowSpans* set : sets) {
-            if (set != nullptr) {
-                set->widen(static_cast<int>(band), static_cast<int>(lo), static_cast<int>(hi) + 1);
-            }
-        }
+        spans.widen(static_cast<int>(band), static_cast<int>(lo), static_cast<int>(hi) + 1);
     };
     const auto include = [&](i64 from, i64 to) {
-        for (RowSpans* set : sets) {
-            if (set != nullptr) {
-                set->include_bands(static_cast<int>(from), static_cast<int>(to));
-            }
-        }
+        spans.include_bands(static_cast<int>(from), static_cast<int>(to));
     };
     constexpr int kShift = RowSpans::kBandShift;
     const i64 major_end = w.major + last * w.major_step;
@@ -297,17 +287,19 @@ struct Shade {
     float r0, g0, b0, dr, dg, db;
     double z0, dz;
     std::uint32_t solid; // the colour when it does not vary
+    std::uint32_t top;   // the top byte the canvas wants
 
     std::uint32_t at(double t) const
     {
         const float f = static_cast<float>(t);
-        return pack_colour(r0 + f * dr, g0 + f * dg, b0 + f * db);
+        return (pack_colour(r0 + f * dr, g0 + f * dg, b0 + f * db) & 0x00FFFFFFu) | top;
     }
 };
 
-Shade make_shade(const ScreenVertex& a, const ScreenVertex& b, bool flat)
+Shade make_shade(const ScreenVertex& a, const ScreenVertex& b, bool flat, std::uint32_t top)
 {
     Shade s{};
+    s.top = top;
     s.r0 = a.r;
     s.g0 = a.g;
     s.b0 = a.b;
@@ -318,7 +310,7 @@ Shade make_shade(const ScreenVertex& a, const ScreenVertex& b, bool flat)
     }
     s.z0 = a.z;
     s.dz = b.z - a.z;
-    s.solid = pack_colour(a.r, a.g, a.b);
+    s.solid = (pack_colour(a.r, a.g, a.b) & 0x00FFFFFFu) | top;
     return s;
 }
 
@@ -484,13 +476,12 @@ void run_with(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade
     }
 }
 
-// Which buffers the line may write gets recorded before it is drawn.
-void mark_buffers(const Canvas& canvas, const Axes& axes, const Walk& w, const LineState& state)
+// Where the line may write depths gets recorded before it is drawn.
+void mark_depth(const Canvas& canvas, const Axes& axes, const Walk& w, const LineState& state)
 {
     const bool writes_depth = state.depth_test && state.depth_write && canvas.depth != nullptr;
-    RowSpans* depth = writes_depth ? canvas.depth_dirty : nullptr;
-    if (canvas.colour_dirty != nullptr || depth != nullptr) {
-        mark(canvas.colour_dirty, depth, axes, w);
+    if (writes_depth && canvas.depth_dirty != nullptr) {
+        mark(*canvas.depth_dirty, axes, w);
     }
 }
 
@@ -518,8 +509,8 @@ void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& 
     if (!visible || !keep_minor_inside(w, axes.minor_limit)) {
         return;
     }
-    mark_buffers(canvas, axes, w, state);
-    const Shade shade = make_shade(a, b, state.flat);
+    mark_depth(canvas, axes, w, state);
+    const Shade shade = make_shade(a, b, state.flat, canvas.top);
     const bool smooth = shade.dr != 0.0f || shade.dg != 0.0f || shade.db != 0.0f;
     if (smooth) {
         run_with<true>(canvas, axes, w, shade, state);

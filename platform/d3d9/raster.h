@@ -10,14 +10,15 @@
 namespace standin::d3d9 {
 
 // Where lines are drawn: X8R8G8B8 pixels and, when depth is non-null, D16 depth values,
-// both row-major with width elements per row. When the span sets are non-null, every pixel
-// a line may write is added to the set of its buffer (what the next Clear has to fill).
+// both row-major with width elements per row. Colours are written with top as their top
+// byte. When depth_dirty is non-null, every depth a line may write is added to it (what
+// the next Clear has to fill).
 struct Canvas {
     std::uint32_t* colour;
     std::uint16_t* depth;
     int width;
     int height;
-    RowSpans* colour_dirty = nullptr;
+    std::uint32_t top = 0xFF000000u;
     RowSpans* depth_dirty = nullptr;
 };
 

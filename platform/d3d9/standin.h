@@ -28,8 +28,17 @@ struct PixelRect {
     int pitch;
 };
 
-// The scaling Present applies: every destination pixel (x, y) takes the source
+// How the pixels of a back buffer cleared lazily show: a pixel whose top byte is not tag
+// shows colour (its top byte 0xFF), one whose top byte is tag shows with 0xFF there.
+// While off, every pixel shows as it is.
+struct LazyClear {
+    bool on = false;
+    std::uint32_t tag = 0;
+    std::uint32_t colour = 0xFF000000u;
+};
+
+// The scaling Present applies: every destination pixel (x, y) shows the source
 // pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.
-void stretch(const PixelRect& source, const PixelRect& destination);
+void stretch(const PixelRect& source, const PixelRect& destination, const LazyClear& lazy = {});
 
 } // namespace standin::d3d9

@@ -2,6 +2,17 @@
 
 namespace standin::d3d9 {
 
+void BackBuffer::resolve()
+{
+    if (lazy.on) {
+        for (std::uint32_t& pixel : pixels) {
+            pixel = (pixel >> 24) == lazy.tag ? pixel | 0xFF000000u : lazy.colour;
+        }
+    }
+    lazy.on = false;
+    lazy_clears = 0;
+}
+
 // A surface released while locked gives its lock back.
 Surface::~Surface()
 {
@@ -41,6 +52,7 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD /*
         }
         area = *rect;
     }
+    buffer_->resolve(); // the caller sees (and may change) what Present would show
     const std::size_t first = static_cast<std::size_t>(area.top) * buffer_->width + area.left;
     lockedRect->Pitch = buffer_->width * 4;
     lockedRect->pBits = buffer_->pixels.data() + first;

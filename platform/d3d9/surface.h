@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d9/refcount.h"
+#include "d3d9/standin.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,14 @@ struct BackBuffer {
     // they hold until a full Clear made while no lock is open.
     int open_locks = 0;
     bool exposed = false;
+    // While the device alone writes the pixels, a whole Clear only records its colour and
+    // a new tag, and the device writes the tag into the top byte of every pixel it draws
+    // until the next one: every other pixel shows the Clear's colour. Present resolves the
+    // pixels while it copies them anyway; resolve() does it in place, and ends it.
+    LazyClear lazy;
+    int lazy_clears = 0; // tags handed out since the pixels were last all 0xFF on top
+
+    void resolve();
 };
 
 // A surface over the back buffer. It shares the pixels, so it stays usable after the

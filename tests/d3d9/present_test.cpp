@@ -111,6 +111,76 @@ TEST_F(Presenting, ShowsTheDeviceWindowByDefault)
     SDL_UnlockSurface(surface);
 }
 
+// A whole Clear of the colour costs nothing until Present, which shows every pixel not
+// drawn since as the Clear's colour. Over many frames (more than the tags a Clear hands
+// out before it fills again), with the colour changing and some frames drawing nothing,
+// the window shows exactly the frame's own line over the frame's own colour.
+TEST_F(Presenting, EveryFrameShowsItsOwnLineOverItsOwnClear)
+{
+    SDL_Window* sdl = standin::win32::sdl_window(window_.handle());
+    ASSERT_NE(sdl, nullptr);
+    const D3DCOLOR colours[] = {0xFF000000u, 0xFF102030u, 0xFF000000u, 0xFFFFFFFFu};
+    for (int frame = 0; frame < 600; ++frame) {
+        const D3DCOLOR background = colours[(frame / 5) % 4];
+        clear(background);
+        const bool draws = frame % 3 != 0;
+        const D3DCOLOR line = 0xFF00FF00u;
+        if (draws) {
+            const double x = frame % 700;
+            ASSERT_EQ(draw_line(at(x, 0, 0.5f, line), at(x + 99, 599, 0.5f, line)), D3D_OK);
+        }
+        ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        if (frame % 50 != 49 && frame != 300) {
+            continue;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_EQ(SDL_LockSurface(surface), 0);
+        std::size_t green = 0;
+        std::size_t other = 0;
+        for (int y = 0; y < surface->h; ++y) {
+            for (int x = 0; x < surface->w; ++x) {
+                const std::uint32_t shown = surface_pixel(surface, x, y);
+                green += shown == 0x00FF00u ? 1 : 0;
+                other += shown != 0x00FF00u && shown != (background & 0xFFFFFFu) ? 1 : 0;
+            }
+        }
+        SDL_UnlockSurface(surface);
+        EXPECT_EQ(green, draws ? 600u : 0u) << "frame " << frame;
+        EXPECT_EQ(other, 0u) << "frame " << frame;
+    }
+}
+
+// What LockRect hands out is what Present would show, and what is written through it is
+// shown until the next Clear.
+TEST_F(Presenting, LockedPixelsAreWhatIsShown)
+{
+    SDL_Window* sdl = standin::win32::sdl_window(window_.handle());
+    ASSERT_NE(sdl, nullptr);
+    clear(0xFF0000FFu);
+    ASSERT_EQ(draw_line(at(0, 10, 0.5f, 0xFFFF0000u), at(99, 10, 0.5f, 0xFFFF0000u)), D3D_OK);
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(back->LockRect(&locked, nullptr, 0), D3D_OK);
+    auto* row = static_cast<std::uint32_t*>(locked.pBits);
+    EXPECT_EQ(row[5 * 800 + 5], 0xFF0000FFu);
+    EXPECT_EQ(row[10 * 800 + 50], 0xFFFF0000u);
+    row[20 * 800 + 30] = 0xFF00FF00u;
+    ASSERT_EQ(back->UnlockRect(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(SDL_LockSurface(surface), 0);
+    EXPECT_EQ(surface_pixel(surface, 30, 20), 0x00FF00u);
+    EXPECT_EQ(surface_pixel(surface, 50, 10), 0xFF0000u);
+    EXPECT_EQ(surface_pixel(surface, 5, 5), 0x0000FFu);
+    SDL_UnlockSurface(surface);
+    clear(0xFF0000FFu);
+    EXPECT_EQ(pixel(30, 20), 0xFF0000FFu);
+    back->Release();
+}
+
 TEST_F(Presenting, RefusesWhenTheWindowIsGone)
 {
     window_.destroy();

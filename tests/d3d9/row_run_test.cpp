@@ -43,8 +43,9 @@ template <typename Test, bool Clamp>
 void draw(std::vector<std::uint32_t>& colour, std::vector<std::uint16_t>& depth, std::int64_t z,
           std::int64_t dz, bool write)
 {
-    draw_row_run<Test, Clamp>(colour.data(), depth.data(), static_cast<std::ptrdiff_t>(colour.size()),
-                              z, dz, 0xFF123456u, write, Test{});
+    draw_row_run<Test, Clamp>(colour.data(), depth.data(),
+                              static_cast<std::ptrdiff_t>(colour.size()), z, dz, 0xFF123456u, write,
+                              Test{});
 }
 
 template <bool Clamp>
@@ -83,8 +84,8 @@ class RowRuns : public ::testing::TestWithParam<RunCase> {};
 TEST_P(RowRuns, EveryPixelFollowsThePerPixelRule)
 {
     const RunCase& c = GetParam();
-    const D3DCMPFUNC funcs[] = {D3DCMP_NEVER,   D3DCMP_LESS,     D3DCMP_EQUAL,
-                                D3DCMP_LESSEQUAL, D3DCMP_GREATER, D3DCMP_NOTEQUAL,
+    const D3DCMPFUNC funcs[] = {D3DCMP_NEVER,        D3DCMP_LESS,    D3DCMP_EQUAL,
+                                D3DCMP_LESSEQUAL,    D3DCMP_GREATER, D3DCMP_NOTEQUAL,
                                 D3DCMP_GREATEREQUAL, D3DCMP_ALWAYS};
     std::mt19937 random(7);
     const auto fixed = [](double v) { return static_cast<std::int64_t>(v * 4294967296.0); };
@@ -98,7 +99,9 @@ TEST_P(RowRuns, EveryPixelFollowsThePerPixelRule)
                 std::vector<std::uint16_t> value(depth.size());
                 for (int j = 0; j < n; ++j) {
                     const std::int64_t whole = (z + j * dz) >> 32;
-                    value[j] = static_cast<std::uint16_t>(whole < 0 ? 0 : whole > 65535 ? 65535 : whole);
+                    value[j] = static_cast<std::uint16_t>(whole < 0       ? 0
+                                                          : whole > 65535 ? 65535
+                                                                          : whole);
                     const int nudge = static_cast<int>(random() % 3) - 1;
                     depth[j] = static_cast<std::uint16_t>(std::clamp(value[j] + nudge, 0, 65535));
                 }
@@ -120,16 +123,17 @@ TEST_P(RowRuns, EveryPixelFollowsThePerPixelRule)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Depths, RowRuns,
-    ::testing::Values(RunCase{"Flat", 30000.25, 0.0, false},
-                      RunCase{"Rising", 100.5, 0.37, false},
-                      RunCase{"Falling", 65000.0, -13.75, false},
-                      RunCase{"AcrossTheTop", 65530.0, 0.5, true},
-                      RunCase{"BelowZero", 3.0, -0.4, true},
-                      RunCase{"SteepThroughTheRange", -9000.0, 4000.0, true},
-                      RunCase{"AtBothEnds", 0.0, 65535.0 / 39.0, false}),
-    [](const ::testing::TestParamInfo<RunCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Depths, RowRuns,
+                         ::testing::Values(RunCase{"Flat", 30000.25, 0.0, false},
+                                           RunCase{"Rising", 100.5, 0.37, false},
+                                           RunCase{"Falling", 65000.0, -13.75, false},
+                                           RunCase{"AcrossTheTop", 65530.0, 0.5, true},
+                                           RunCase{"BelowZero", 3.0, -0.4, true},
+                                           RunCase{"SteepThroughTheRange", -9000.0, 4000.0, true},
+                                           RunCase{"AtBothEnds", 0.0, 65535.0 / 39.0, false}),
+                         [](const ::testing::TestParamInfo<RunCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace d3d9_test
