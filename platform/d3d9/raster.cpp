@@ -385,21 +385,41 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
     };
     const i64 denominator = w.denominator;
     if ((w.step < 0 ? -w.step : w.step) * kShortRun > denominator) {
-        // floor(step / D) for |step| <= D, without dividing; the error term goes negative
-        // on the steps where the minor coordinate moves once more, half the time and
-        // unpredictably, so it is a mask.
-        const i64 quotient = w.step == denominator ? 1 : (w.step < 0 ? -1 : 0);
-        const i64 remainder = w.step - quotient * denominator;
+        // Two walks of every other pixel, the even and the odd ones, each minor coordinate
+        // kept with an error term that goes negative on the steps where it moves once more
+        // (half the time and unpredictably, so it is a mask); two, so that the one chain
+        // of dependent steps does not hold up every pixel.
+        const auto stepping = [&](i64 steps) {
+            const i64 total = steps * w.step; // |total| <= 2·D: floor(total / D) by comparing
+            const i64 quotient = (total >= denominator ? 1 : 0) +
+                                 (total >= 2 * denominator ? 1 : 0) - (total < 0 ? 1 : 0) -
+                                 (total < -denominator ? 1 : 0);
+            return std::pair{total - quotient * denominator, // in [0, D)
+                             steps * major + quotient * minor_stride};
+        };
+        const auto [remainder, base] = stepping(2);
         const i64 minor = minor_at(w, 0);
-        i64 error = minor * denominator - w.numerator;
-        std::ptrdiff_t at = w.major * axes.major_stride + minor * minor_stride;
-        const std::ptrdiff_t base = major + quotient * minor_stride;
-        for (i64 i = 0; i < w.count; ++i) {
-            plot(at);
+        i64 even_error = minor * denominator - w.numerator;
+        std::ptrdiff_t even = w.major * axes.major_stride + minor * minor_stride;
+        const auto [first_remainder, first_base] = stepping(1);
+        i64 odd_error = even_error - first_remainder;
+        std::ptrdiff_t odd = even + first_base + (odd_error < 0 ? minor_stride : 0);
+        odd_error += odd_error < 0 ? denominator : 0;
+        const auto advance = [&](i64& error, std::ptrdiff_t& at) {
             error -= remainder;
             const i64 carry = error >> 63; // all ones when negative
             error += denominator & carry;
             at += base + (minor_stride & carry);
+        };
+        i64 i = 0;
+        for (; i + 1 < w.count; i += 2) {
+            plot(even);
+            plot(odd);
+            advance(even_error, even);
+            advance(odd_error, odd);
+        }
+        if (i < w.count) {
+            plot(even);
         }
         return;
     }
