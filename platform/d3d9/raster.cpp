@@ -214,11 +214,12 @@ private:
     i64 rest_ = 0;
 };
 
-// Adds a box around the walk's pixels to the span set, band by band, in a few operations per band
-// whatever the length of the line. Step i lights the minor coordinate ceil(q(i)) with q(i) =
-// (numerator + i·step) / D, linear in i. Worked out in double, q(i) and the steps where it crosses
-// a row are off by far less than kSlack, so widening by kSlack before rounding outwards keeps every
-// pixel inside the boxes; they are at most a pixel or a step wider than the line.
+// Adds a box around the walk's pixels to the span set, band by band, in a few operations
+// per band whatever the length of the line. Step i lights the minor coordinate ceil(q(i))
+// with q(i) = (numerator + i·step) / D, linear in i. Worked out in double, q(i) and the
+// steps where it crosses a row are off by far less than kSlack, so widening by kSlack
+// before rounding outwards keeps every pixel inside the boxes; they are at most a pixel or
+// a step wider than the line.
 void mark(RowSpans& spans, const Axes& axes, const Walk& w)
 {
     constexpr double kSlack = 1.0 / 64.0;
