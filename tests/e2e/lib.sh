@@ -112,11 +112,22 @@ start_program() {
     E2E_PIDS+=("$PROGRAM_PID")
 }
 
-# WINDOW: the one visible window with the program's title.
+# WINDOW: the one visible window with the program's title. When there is none, what the
+# X server and the program were doing goes to window-missing.txt for whoever looks next.
 find_window() {
     local found
-    found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_TITLE\$") ||
-        fail "no visible window titled '$E2E_TITLE' within 20 s; stderr: $(cat program.err)"
+    if ! found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_TITLE\$"); then
+        {
+            echo "== windows"
+            xwininfo -root -tree 2>&1 | head -n 60
+            echo "== program $PROGRAM_PID"
+            grep -E '^(State|Threads)' "/proc/$PROGRAM_PID/status" 2>&1
+            cat "/proc/$PROGRAM_PID/wchan" 2>&1
+            echo
+        } >window-missing.txt
+        fail "no visible window titled '$E2E_TITLE' within 20 s (see window-missing.txt);" \
+            "stderr: $(cat program.err)"
+    fi
     [[ $(wc -l <<<"$found") -eq 1 ]] || fail "more than one window titled '$E2E_TITLE': $found"
     WINDOW=$found
 }
