@@ -398,7 +398,9 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
             return std::pair{total - quotient * denominator, // in [0, D)
                              steps * major + quotient * minor_stride};
         };
-        const auto [remainder, base] = stepping(2);
+        const std::pair<i64, std::ptrdiff_t> pair_step = stepping(2);
+        const i64 remainder = pair_step.first;
+        const std::ptrdiff_t base = pair_step.second;
         const i64 minor = minor_at(w, 0);
         i64 even_error = minor * denominator - w.numerator;
         std::ptrdiff_t even = w.major * axes.major_stride + minor * minor_stride;
