@@ -157,6 +157,13 @@ void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, 
 
 } // namespace
 
+void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy)
+{
+    if (lazy.on) {
+        copy_shown(pixels, pixels, n, lazy); // element by element, so in place is fine
+    }
+}
+
 bool present_immediately()
 {
     return state().immediately.load();

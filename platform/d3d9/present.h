@@ -7,6 +7,8 @@
 #include "win32/types.h"
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 
 namespace standin::d3d9 {
 
@@ -20,6 +22,9 @@ private:
     std::chrono::steady_clock::time_point next_{};
     bool started_ = false;
 };
+
+// Rewrites the n pixels as they show (see LazyClear), at the speed of a copy.
+void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy);
 
 // Whether set_present_immediately(true) is in force.
 bool present_immediately();

@@ -1,14 +1,12 @@
 #include "d3d9/surface.h"
 
+#include "d3d9/present.h"
+
 namespace standin::d3d9 {
 
 void BackBuffer::resolve()
 {
-    if (lazy.on) {
-        for (std::uint32_t& pixel : pixels) {
-            pixel = (pixel >> 24) == lazy.tag ? pixel | 0xFF000000u : lazy.colour;
-        }
-    }
+    resolve_lazy_clear(pixels.data(), pixels.size(), lazy);
     lazy.on = false;
     lazy_clears = 0;
 }
