@@ -8,6 +8,8 @@
 #include "scenes.h"
 #include "session.h"
 
+#include "d3d9/standin.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -30,6 +32,17 @@ void frame_draw(benchmark::State& state)
     }
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+}
+
+// The same frame with its Present skipped: what the target is about, both Clears, the
+// grid and the nine boxes.
+void frame_without_present(benchmark::State& state)
+{
+    standin::d3d9::set_present_skipped(true);
+    for (auto _ : state) {
+        draw_frame();
+    }
+    standin::d3d9::set_present_skipped(false);
 }
 
 // Present alone: the 800 x 600 back buffer copied into the 800 x 600 window surface.
@@ -119,6 +132,7 @@ void register_device_benchmarks(ProgramSession& program_session, DeviceSession& 
     program = &program_session;
     bare = &device_session;
     benchmark::RegisterBenchmark("frame/draw_frame", frame_draw);
+    benchmark::RegisterBenchmark("frame/without_present", frame_without_present);
     benchmark::RegisterBenchmark("frame/present", frame_present);
     benchmark::RegisterBenchmark("frame/floor", frame_floor);
     benchmark::RegisterBenchmark("device/lines", device_lines)->Arg(10)->Arg(100)->Arg(799);

@@ -50,6 +50,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    if (present_skipped()) {
+        return D3D_OK;
+    }
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
     const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,

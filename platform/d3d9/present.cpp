@@ -20,6 +20,7 @@ namespace {
 
 struct PresentState {
     std::atomic<bool> immediately{false};
+    std::atomic<bool> skipped{false};
     std::vector<std::uint32_t> scratch; // for window surfaces that are not XRGB8888
     std::vector<std::uint32_t> columns; // stretch's source column per destination column
     std::int64_t columns_source = 0;    // the source width they were made for
@@ -172,6 +173,16 @@ bool present_immediately()
 void set_present_immediately(bool on)
 {
     state().immediately.store(on);
+}
+
+bool present_skipped()
+{
+    return state().skipped.load();
+}
+
+void set_present_skipped(bool on)
+{
+    state().skipped.store(on);
 }
 
 void set_present_observer(PresentObserver observer, void* context)

@@ -26,8 +26,9 @@ private:
 // Rewrites the n pixels as they show (see LazyClear), at the speed of a copy.
 void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy);
 
-// Whether set_present_immediately(true) is in force.
+// Whether set_present_immediately(true), set_present_skipped(true) are in force.
 bool present_immediately();
+bool present_skipped();
 
 // Tells the observer of set_present_observer, if any, that a Present succeeded.
 void notify_present();

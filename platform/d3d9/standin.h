@@ -15,6 +15,11 @@ long live_objects();
 // own device setup (which asks for the default interval). Off at start.
 void set_present_immediately(bool on);
 
+// When on, every Present checks its call and returns D3D_OK without showing anything
+// (nor telling the observer below); for benchmarks that time a frame without its
+// Present. Off at start.
+void set_present_skipped(bool on);
+
 // Called at the end of every Present that succeeded, so tests and tools can watch the
 // frames of the program's own loop; a null observer stops it. None at start.
 using PresentObserver = void (*)(void* context);
