@@ -40,17 +40,19 @@ ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, double t)
 // plane it crosses raises the entry parameter or lowers the exit one.
 bool clip_segment(ClipVertex& a, ClipVertex& b)
 {
-    if (!finite(a) || !finite(b)) {
-        return false;
-    }
+    // The common case first: both ends inside, nothing to cut. A NaN fails every test,
+    // and inside with a finite w bounds x, y and z by it, so they are finite too.
     const Distances da = distances(a);
     const Distances db = distances(b);
-    bool inside = a.w > 0.0f && b.w > 0.0f;
+    bool inside = a.w > 0.0f && b.w > 0.0f && std::isfinite(a.w) && std::isfinite(b.w);
     for (int i = 0; i < 6; ++i) {
         inside = inside && da.d[i] >= 0.0 && db.d[i] >= 0.0;
     }
     if (inside) {
-        return true; // the common case: nothing to cut
+        return true;
+    }
+    if (!finite(a) || !finite(b)) {
+        return false;
     }
     double enter = 0.0;
     double leave = 1.0;
