@@ -1,6 +1,6 @@
 // What the layer asks of the X11 display beside SDL: whether a window manager frames the
 // windows (without one, a first show need not wait for frame extents that never come),
-// and what happens when the display goes away.
+// and what happens when the display goes away or refuses a request.
 #include "win32/layer.h"
 
 #include <SDL_syswm.h>
@@ -46,6 +46,24 @@ static int display_lost(Display*)
     static_cast<void>(written);
     _exit(1);
 }
+
+// A request the server refused (another client destroyed the window, say) ends the
+// process as Xlib's default does, but in one line and without the exit handlers that
+// would go on using the window and abort. SDL sets its own handler around the requests
+// that may fail harmlessly, so only the unexpected come here.
+static int request_refused(Display* display, XErrorEvent* event)
+{
+    char text[160] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text - 1);
+    char message[256] = {};
+    const int length =
+        SDL_snprintf(message, sizeof message, "the X display refused a request (%s, request %d)\n",
+                     text, static_cast<int>(event->request_code));
+    const ssize_t written =
+        write(STDERR_FILENO, message, static_cast<size_t>(SDL_min(length, 255)));
+    static_cast<void>(written);
+    _exit(1);
+}
 #endif
 
 void watch_display_connection()
@@ -54,6 +72,7 @@ void watch_display_connection()
     if (const char* driver = SDL_GetCurrentVideoDriver();
         driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
         XSetIOErrorHandler(display_lost);
+        XSetErrorHandler(request_refused);
     }
 #endif
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How the program ends: SIGTERM and SIGINT close it as the window manager's close does
-# (exit code 0 within a second); with no display it says so on one line and exits 1.
+# (exit code 0 within a second); a window destroyed by another client, or no display,
+# it says on one line and exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -13,6 +14,15 @@ for signal in TERM INT; do
     expect_exit 0 1
     note "SIG$signal: exit code 0"
 done
+
+# Another client destroys the window (not the close a window manager asks for).
+start_program
+find_window
+xdotool windowclose "$WINDOW"
+expect_exit 1 5
+[[ $(wc -l <program.err) -eq 1 ]] ||
+    fail "window destroyed: stderr is not one line:"$'\n'"$(cat program.err)"
+note "window destroyed by another client: exit code 1, stderr: $(cat program.err)"
 
 # No display at all: with and without a runtime directory (where a Wayland client
 # library would look for a display and may complain on its own).
