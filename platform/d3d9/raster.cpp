@@ -214,72 +214,34 @@ private:
     i64 rest_ = 0;
 };
 
-// Adds a box around the walk's pixels to the span set, band by band, in a few operations
-// per band whatever the length of the line. Step i lights the minor coordinate ceil(q(i))
-// with q(i) = (numerator + i·step) / D, linear in i. Worked out in double, q(i) and the
-// steps where it crosses a row are off by far less than kSlack, so widening by kSlack
-// before rounding outwards keeps every pixel inside the boxes; they are at most a pixel or
-// a step wider than the line.
+// Adds the box around the walk's pixels to the span set: its steps along the major axis,
+// and on the minor axis from ceil(q(0)) to ceil(q(last)), q(i) = (numerator + i·step) / D
+// being linear in i. Worked out in double, q is off by far less than kSlack, so widening
+// by kSlack before rounding outwards keeps every pixel inside; the box is at most a pixel
+// wider than the line's.
 void mark(RowSpans& spans, const Axes& axes, const Walk& w)
 {
     constexpr double kSlack = 1.0 / 64.0;
     const double per_d = 1.0 / static_cast<double>(w.denominator);
     const i64 last = w.count - 1;
     const auto q = [&](i64 i) { return static_cast<double>(w.numerator + i * w.step) * per_d; };
-    // The integers from floor(min(a, b) - slack) to ceil(max(a, b) + slack), within [0, top].
-    // The values are far inside the range of i64, and truncating is much cheaper than
-    // std::floor on the baseline instruction set.
-    const auto cover = [](double a, double b, i64 top) {
-        const double low = std::min(a, b) - kSlack;
-        const double high = std::max(a, b) + kSlack;
-        i64 lo = static_cast<i64>(low);
-        i64 hi = static_cast<i64>(high);
-        lo -= static_cast<double>(lo) > low ? 1 : 0;
-        hi += static_cast<double>(hi) < high ? 1 : 0;
-        return std::pair{std::clamp<i64>(lo, 0, top), std::clamp<i64>(hi, 0, top)};
-    };
-    const auto put = [&](i64 band, i64 lo, i64 hi) {
-        spans.widen(static_cast<int>(band), static_cast<int>(lo), static_cast<int>(hi) + 1);
-    };
-    const auto include = [&](i64 from, i64 to) {
-        spans.include_bands(static_cast<int>(from), static_cast<int>(to));
-    };
-    constexpr int kShift = RowSpans::kBandShift;
+    const double low = std::min(q(0), q(last)) - kSlack;
+    const double high = std::max(q(0), q(last)) + kSlack;
+    // floor and ceil by truncating: the values are far inside the range of i64, and this is
+    // much cheaper than std::floor on the baseline instruction set.
+    i64 minor_lo = static_cast<i64>(low);
+    i64 minor_hi = static_cast<i64>(high);
+    minor_lo -= static_cast<double>(minor_lo) > low ? 1 : 0;
+    minor_hi += static_cast<double>(minor_hi) < high ? 1 : 0;
+    const auto minor_first = static_cast<int>(std::clamp<i64>(minor_lo, 0, axes.minor_limit - 1));
+    const auto minor_last = static_cast<int>(std::clamp<i64>(minor_hi, 0, axes.minor_limit - 1));
     const i64 major_end = w.major + last * w.major_step;
-    const i64 major_lo = std::min(w.major, major_end);
-    const i64 major_hi = std::max(w.major, major_end);
-    if (!axes.x_major) {
-        // Rows are the major axis: each band holds a known run of steps.
-        include(major_lo >> kShift, major_hi >> kShift);
-        for (i64 band = major_lo >> kShift; band <= major_hi >> kShift; ++band) {
-            const i64 top = std::max(major_lo, band << kShift);
-            const i64 bottom = std::min(major_hi, ((band + 1) << kShift) - 1);
-            const auto [lo, hi] = cover(q((top - w.major) * w.major_step),
-                                        q((bottom - w.major) * w.major_step), axes.minor_limit - 1);
-            put(band, lo, hi);
-        }
-        return;
-    }
-    // Rows are the minor axis: the steps in a band are those whose row lies in it.
-    const auto [row_lo, row_hi] = cover(q(0), q(last), axes.minor_limit - 1);
-    include(row_lo >> kShift, row_hi >> kShift);
-    if (w.step == 0 || row_lo >> kShift == row_hi >> kShift) {
-        put(row_lo >> kShift, major_lo, major_hi);
-        return;
-    }
-    // Row ceil(q(i)) lies in [r0, r1] when r0 - 1 < q(i) <= r1, so between the steps where
-    // q reaches r0 - 1 and r1.
-    const double per_step = 1.0 / static_cast<double>(w.step);
-    const auto reach = [&](i64 row) {
-        return static_cast<double>(row * w.denominator - w.numerator) * per_step;
-    };
-    for (i64 band = row_lo >> kShift; band <= row_hi >> kShift; ++band) {
-        const double enter = reach((band << kShift) - 1);
-        const double leave = reach(((band + 1) << kShift) - 1);
-        const auto [i0, i1] = cover(enter, leave, last);
-        const i64 a = w.major + i0 * w.major_step;
-        const i64 b = w.major + i1 * w.major_step;
-        put(band, std::min(a, b), std::max(a, b));
+    const auto major_first = static_cast<int>(std::min(w.major, major_end));
+    const auto major_last = static_cast<int>(std::max(w.major, major_end));
+    if (axes.x_major) {
+        spans.add(minor_first, minor_last, major_first, major_last + 1);
+    } else {
+        spans.add(major_first, major_last, minor_first, minor_last + 1);
     }
 }
 

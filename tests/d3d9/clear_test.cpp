@@ -88,28 +88,33 @@ TEST_F(ClearAfterDraws, RandomLinesLeaveNoTraceInEitherBuffer)
     std::uniform_real_distribution<double> x(-120.0, 920.0);
     std::uniform_real_distribution<double> y(-120.0, 720.0);
     std::uniform_real_distribution<double> nudge(-12.0, 12.0);
-    const auto lines = [&](float z) {
+    const auto lines = [&](int count, float z) {
         std::vector<Vertex> v;
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < count; ++i) {
             const double x0 = x(random);
             const double y0 = y(random);
-            const bool short_line = i % 3 == 0;
+            const bool short_line = i % 3 == 2;
             v.push_back(at(x0, y0, z));
             v.push_back(short_line ? at(x0 + nudge(random), y0 + nudge(random), z)
                                    : at(x(random), y(random), z));
         }
         return v;
     };
-    for (int round = 0; round < 4; ++round) {
+    // Lone lines, where nothing else covers a pixel missed at a line's ends, then crowds.
+    std::vector<int> counts(40, 1);
+    counts.insert(counts.end(), {3, 3, 3, 3, 3, 3, 1500, 1500, 1500});
+    int round = 0;
+    for (const int count : counts) {
         const std::mt19937 start = random;
         clear(kBlue);
-        ASSERT_EQ(draw(D3DPT_LINELIST, lines(0.25f), 1500), D3D_OK);
+        ASSERT_EQ(draw(D3DPT_LINELIST, lines(count, 0.25f), static_cast<UINT>(count)), D3D_OK);
         const PixelSet near = lit(0xFF0000FFu);
         clear(kBlue);
         expect_all(0xFF0000FFu);
         random = start; // the same lines again, farther away: a stale depth would hide some
-        ASSERT_EQ(draw(D3DPT_LINELIST, lines(0.75f), 1500), D3D_OK);
-        EXPECT_EQ(lit(0xFF0000FFu), near) << "round " << round;
+        ASSERT_EQ(draw(D3DPT_LINELIST, lines(count, 0.75f), static_cast<UINT>(count)), D3D_OK);
+        EXPECT_EQ(lit(0xFF0000FFu), near) << "round " << round << ", " << count << " lines";
+        ++round;
     }
 }
 
