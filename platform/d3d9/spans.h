@@ -28,24 +28,15 @@ public:
     // Rows first..last (inclusive), columns [lo, hi); all inside the buffer.
     void add(int first, int last, int lo, int hi)
     {
-        include_bands(first >> kBandShift, last >> kBandShift);
-        for (int band = first >> kBandShift; band <= last >> kBandShift; ++band) {
-            widen(band, lo, hi);
+        const int top = first >> kBandShift;
+        const int bottom = last >> kBandShift;
+        first_ = std::min(first_, top);
+        last_ = std::max(last_, bottom);
+        for (int band = top; band <= bottom; ++band) {
+            Span& span = spans_[static_cast<std::size_t>(band)];
+            span.lo = std::min(span.lo, lo);
+            span.hi = std::max(span.hi, hi);
         }
-    }
-
-    // For marking band by band: include_bands once for the range of bands, then widen
-    // each band in it; both inside the buffer.
-    void include_bands(int first, int last)
-    {
-        first_ = std::min(first_, first);
-        last_ = std::max(last_, last);
-    }
-    void widen(int band, int lo, int hi)
-    {
-        Span& span = spans_[static_cast<std::size_t>(band)];
-        span.lo = std::min(span.lo, lo);
-        span.hi = std::max(span.hi, hi);
     }
 
     void reset()
