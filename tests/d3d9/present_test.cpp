@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 namespace d3d9_test {
 namespace {
@@ -69,6 +70,34 @@ std::uint32_t surface_pixel(SDL_Surface* surface, int x, int y)
     return (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
 
+// What a window shows: its window surface read whole, pixels as 0xRRGGBB; no pixels when
+// the surface cannot be had or locked.
+struct Shown {
+    int width = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t at(int x, int y) const
+    {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x];
+    }
+};
+
+Shown window_shown(SDL_Window* sdl)
+{
+    Shown shown;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    if (surface == nullptr || SDL_LockSurface(surface) != 0) {
+        return shown;
+    }
+    shown.width = surface->w;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            shown.pixels.push_back(surface_pixel(surface, x, y));
+        }
+    }
+    SDL_UnlockSurface(surface);
+    return shown;
+}
+
 class Presenting : public DeviceTest {};
 
 // The back buffer is red with a blue block over columns 0..400 and rows 0..300, the
@@ -89,26 +118,22 @@ TEST_F(Presenting, StretchesTheBackBufferOverTheWindow)
     const D3DRECT block{0, 0, 401, 301};
     ASSERT_EQ(device_->Clear(1, &block, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, half.handle(), nullptr), D3D_OK);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(SDL_LockSurface(surface), 0);
-    EXPECT_EQ(surface_pixel(surface, 0, 0), 0x0000FFu);
-    EXPECT_EQ(surface_pixel(surface, 199, 149), 0x0000FFu);
-    EXPECT_EQ(surface_pixel(surface, 200, 149), 0xFF0000u);
-    EXPECT_EQ(surface_pixel(surface, 199, 150), 0xFF0000u);
-    EXPECT_EQ(surface_pixel(surface, 399, 299), 0xFF0000u);
-    SDL_UnlockSurface(surface);
+    const Shown shown = window_shown(sdl);
+    ASSERT_EQ(shown.pixels.size(), 400u * 300u);
+    EXPECT_EQ(shown.at(0, 0), 0x0000FFu);
+    EXPECT_EQ(shown.at(199, 149), 0x0000FFu);
+    EXPECT_EQ(shown.at(200, 149), 0xFF0000u);
+    EXPECT_EQ(shown.at(199, 150), 0xFF0000u);
+    EXPECT_EQ(shown.at(399, 299), 0xFF0000u);
 }
 
 TEST_F(Presenting, ShowsTheDeviceWindowByDefault)
 {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    SDL_Surface* surface = SDL_GetWindowSurface(standin::win32::sdl_window(window_.handle()));
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(SDL_LockSurface(surface), 0);
-    EXPECT_EQ(surface_pixel(surface, surface->w / 2, surface->h / 2), 0x00FF00u);
-    SDL_UnlockSurface(surface);
+    const Shown shown = window_shown(standin::win32::sdl_window(window_.handle()));
+    ASSERT_EQ(shown.pixels.size(), std::size_t{kWidth} * kHeight);
+    EXPECT_EQ(shown.at(kWidth / 2, kHeight / 2), 0x00FF00u);
 }
 
 // A whole Clear of the colour costs nothing until Present, which shows every pixel not
@@ -133,19 +158,14 @@ TEST_F(Presenting, EveryFrameShowsItsOwnLineOverItsOwnClear)
         if (frame % 50 != 49 && frame != 300) {
             continue;
         }
-        SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-        ASSERT_NE(surface, nullptr);
-        ASSERT_EQ(SDL_LockSurface(surface), 0);
+        const Shown shown = window_shown(sdl);
+        ASSERT_FALSE(shown.pixels.empty());
         std::size_t green = 0;
         std::size_t other = 0;
-        for (int y = 0; y < surface->h; ++y) {
-            for (int x = 0; x < surface->w; ++x) {
-                const std::uint32_t shown = surface_pixel(surface, x, y);
-                green += shown == 0x00FF00u ? 1 : 0;
-                other += shown != 0x00FF00u && shown != (background & 0xFFFFFFu) ? 1 : 0;
-            }
+        for (const std::uint32_t pixel : shown.pixels) {
+            green += pixel == 0x00FF00u ? 1 : 0;
+            other += pixel != 0x00FF00u && pixel != (background & 0xFFFFFFu) ? 1 : 0;
         }
-        SDL_UnlockSurface(surface);
         EXPECT_EQ(green, draws ? 600u : 0u) << "frame " << frame;
         EXPECT_EQ(other, 0u) << "frame " << frame;
     }
@@ -169,13 +189,11 @@ TEST_F(Presenting, LockedPixelsAreWhatIsShown)
     row[20 * 800 + 30] = 0xFF00FF00u;
     ASSERT_EQ(back->UnlockRect(), D3D_OK);
     ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(SDL_LockSurface(surface), 0);
-    EXPECT_EQ(surface_pixel(surface, 30, 20), 0x00FF00u);
-    EXPECT_EQ(surface_pixel(surface, 50, 10), 0xFF0000u);
-    EXPECT_EQ(surface_pixel(surface, 5, 5), 0x0000FFu);
-    SDL_UnlockSurface(surface);
+    const Shown shown = window_shown(sdl);
+    ASSERT_FALSE(shown.pixels.empty());
+    EXPECT_EQ(shown.at(30, 20), 0x00FF00u);
+    EXPECT_EQ(shown.at(50, 10), 0xFF0000u);
+    EXPECT_EQ(shown.at(5, 5), 0x0000FFu);
     clear(0xFF0000FFu);
     EXPECT_EQ(pixel(30, 20), 0xFF0000FFu);
     back->Release();
