@@ -312,10 +312,9 @@ bool fixed_depth(const Shade& shade, const Walk& w, Depth& d)
 // The inner loops: one pixel per major step, all inside the canvas; no bounds check, no
 // division, no allocation. Everything the loops read is copied into locals first: the
 // stores into the buffers could otherwise alias it, and the compiler would load it again
-// for every pixel. Lines whose runs are long go run by run, so that within a run the
-// pixel only steps along the major axis, and runs along a row go to draw_row_run; lines
-// of short runs step pixel by pixel, the minor coordinate by an error term.
-constexpr i64 kRowRun = 8;   // runs along a row from this length go to draw_row_run
+// for every pixel. Lines of long runs along rows go to draw_row_line; other lines of long
+// runs go run by run, so that within a run the pixel only steps along the major axis;
+// lines of short runs step pixel by pixel, the minor coordinate by an error term.
 constexpr i64 kShortRun = 4; // lines whose runs are shorter on average step pixel by pixel
 
 template <typename Test, bool Smooth, bool Clamp>
@@ -347,7 +346,25 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
         }
     };
     const i64 denominator = w.denominator;
-    if ((w.step < 0 ? -w.step : w.step) * kShortRun > denominator) {
+    const i64 slope = w.step < 0 ? -w.step : w.step; // runs hold about D / slope steps
+    if constexpr (!Smooth && !std::is_same_v<Test, NoDepth>) {
+        if (axes.x_major && slope * kShortRun <= denominator) {
+            Runs runs(w);
+            const RowLine line{colour,
+                               depth,
+                               canvas.width * canvas.height,
+                               w.major + runs.minor * minor_stride,
+                               major,
+                               runs.move * minor_stride,
+                               z,
+                               dz,
+                               solid,
+                               depth_write};
+            draw_row_line<Test>(line, runs);
+            return;
+        }
+    }
+    if (slope * kShortRun > denominator) {
         // Two walks of every other pixel, the even and the odd ones, each minor coordinate
         // kept with an error term that goes negative on the steps where it moves once more
         // (half the time and unpredictably, so it is a mask); two, so that the one chain
@@ -392,16 +409,12 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
     std::ptrdiff_t at = w.major * axes.major_stride + runs.minor * minor_stride;
     const std::ptrdiff_t move = runs.move * minor_stride;
     for (i64 n; (n = runs.next()) > 0; at += move) {
-        if (!Smooth && axes.x_major && n >= kRowRun) {
-            // Along a row: handed over leftmost pixel first.
-            const bool rightwards = major > 0;
-            const std::ptrdiff_t left = rightwards ? at : at - (n - 1);
-            draw_row_run<Test, Clamp>(colour + left, depth == nullptr ? nullptr : depth + left, n,
-                                      rightwards ? z : z + (n - 1) * dz, rightwards ? dz : -dz,
-                                      solid, depth_write, test);
-            at += n * major;
-            z += n * dz;
-            continue;
+        if constexpr (!Smooth && std::is_same_v<Test, NoDepth>) {
+            if (axes.x_major) { // along a row, and nothing to test
+                std::fill_n(colour + (major > 0 ? at : at - (n - 1)), n, solid);
+                at += n * major;
+                continue;
+            }
         }
         for (const std::ptrdiff_t end = at + n * major; at != end; at += major) {
             plot(at);
