@@ -93,10 +93,11 @@ TEST_F(ClearAfterDraws, RandomLinesLeaveNoTraceInEitherBuffer)
         for (int i = 0; i < count; ++i) {
             const double x0 = x(random);
             const double y0 = y(random);
-            const bool short_line = i % 3 == 2;
+            const auto kind = random() % 6; // long, short or of no length (one pixel)
             v.push_back(at(x0, y0, z));
-            v.push_back(short_line ? at(x0 + nudge(random), y0 + nudge(random), z)
-                                   : at(x(random), y(random), z));
+            v.push_back(kind == 5   ? at(x0, y0, z)
+                        : kind >= 3 ? at(x0 + nudge(random), y0 + nudge(random), z)
+                                    : at(x(random), y(random), z));
         }
         return v;
     };
