@@ -3,6 +3,7 @@
 // depth buffer. Clear lives in clear.cpp, DrawPrimitive in draw.cpp.
 #pragma once
 
+#include "d3d9/pages.h"
 #include "d3d9/present.h"
 #include "d3d9/raster.h"
 #include "d3d9/refcount.h"
@@ -73,7 +74,7 @@ private:
     HWND window_;
     UINT interval_;
     std::shared_ptr<BackBuffer> back_buffer_;
-    std::vector<std::uint16_t> depth_; // empty without a depth buffer
+    std::vector<std::uint16_t, HugePages<std::uint16_t>> depth_; // empty without a depth buffer
     // What each buffer holds since its last full Clear, so the next one with the same
     // value fills only what draws and rectangle Clears have touched.
     ClearedBuffer<std::uint16_t> depth_cleared_;

@@ -2,6 +2,7 @@
 // (IDirect3DDevice9::GetBackBuffer; IDirect3DSurface9 GetDesc, LockRect, UnlockRect).
 #pragma once
 
+#include "d3d9/pages.h"
 #include "d3d9/refcount.h"
 #include "d3d9/standin.h"
 
@@ -21,7 +22,7 @@ struct BackBuffer {
     int width;
     int height;
     D3DFORMAT format; // as the device was asked for: X8R8G8B8 or A8R8G8B8
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t, HugePages<std::uint32_t>> pixels;
     // LockRect hands out the pixels for writing: the device then no longer knows what
     // they hold until a full Clear made while no lock is open.
     int open_locks = 0;
