@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -55,17 +57,62 @@ void frame_present(benchmark::State& state)
 }
 
 // The floor: the frame's colour and depth buffers filled with memset-speed stores.
-void frame_floor(benchmark::State& state)
-{
-    std::vector<std::uint32_t> colour(kPixels);
-    std::vector<std::uint16_t> depth(kPixels);
-    for (auto _ : state) {
+struct Floor {
+    std::vector<std::uint32_t> colour = std::vector<std::uint32_t>(kPixels);
+    std::vector<std::uint16_t> depth = std::vector<std::uint16_t>(kPixels);
+
+    void fill()
+    {
         std::memset(colour.data(), 0, colour.size() * sizeof colour[0]);
         std::memset(depth.data(), 0xFF, depth.size() * sizeof depth[0]);
         benchmark::DoNotOptimize(colour.data());
         benchmark::DoNotOptimize(depth.data());
         benchmark::ClobberMemory();
     }
+};
+
+void frame_floor(benchmark::State& state)
+{
+    Floor floor;
+    for (auto _ : state) {
+        floor.fill();
+    }
+}
+
+// The frame (Present skipped) and the floor in turns: a whole turn of the letter, 360
+// frames, then as many fills, per iteration. Both then run on the same machine at the
+// same moment, which separate benchmarks on a shared machine do not; the ratio is the
+// median over the turns.
+void frame_paired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int kTurn = 360;
+    Floor floor;
+    std::vector<double> ratios;
+    double frames = 0.0;
+    double floors = 0.0;
+    standin::d3d9::set_present_skipped(true);
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            draw_frame();
+        }
+        const Clock::time_point middle = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            floor.fill();
+        }
+        const std::chrono::duration<double, std::nano> frame = middle - start;
+        const std::chrono::duration<double, std::nano> fill = Clock::now() - middle;
+        ratios.push_back(frame / fill);
+        frames += frame.count();
+        floors += fill.count();
+    }
+    standin::d3d9::set_present_skipped(false);
+    std::sort(ratios.begin(), ratios.end());
+    const double turns = static_cast<double>(ratios.size());
+    state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    state.counters["frame_ns"] = frames / (turns * kTurn);
+    state.counters["floor_ns"] = floors / (turns * kTurn);
 }
 
 // One line list drawn per iteration; state.range(0) is the length in pixels.
@@ -135,6 +182,7 @@ void register_device_benchmarks(ProgramSession& program_session, DeviceSession& 
     benchmark::RegisterBenchmark("frame/without_present", frame_without_present);
     benchmark::RegisterBenchmark("frame/present", frame_present);
     benchmark::RegisterBenchmark("frame/floor", frame_floor);
+    benchmark::RegisterBenchmark("frame/paired", frame_paired)->Iterations(10);
     benchmark::RegisterBenchmark("device/lines", device_lines)->Arg(10)->Arg(100)->Arg(799);
     benchmark::RegisterBenchmark("device/boxes", device_boxes)
         ->Arg(9)

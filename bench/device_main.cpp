@@ -30,8 +30,16 @@ void print_frame(const Figures& figures)
                 present / 1e3);
     std::printf("draw_frame, Present included        %6.1f us\n", whole / 1e3);
     std::printf("floor (memset 1.92 MB + 0.96 MB)    %6.1f us\n", floor / 1e3);
-    std::printf("RATIO frame / floor                    %s  (target <= 1.5)\n",
-                ratio(frame, floor).c_str());
+    const bench::Figure paired = figure(figures, "frame/paired/iterations:10");
+    std::printf("RATIO frame / floor                    %s\n", ratio(frame, floor).c_str());
+    if (paired.counters.count("ratio") != 0) {
+        std::printf("RATIO frame / floor, in turns          %.2f  (target <= 1.5; frame %.1f us, "
+                    "floor %.1f us)\n",
+                    paired.counters.at("ratio"), paired.counters.at("frame_ns") / 1e3,
+                    paired.counters.at("floor_ns") / 1e3);
+    } else {
+        std::printf("RATIO frame / floor, in turns          n/a\n");
+    }
     std::printf("RATIO draw_frame / floor               %s\n", ratio(whole, floor).c_str());
     std::printf("RATIO Present / floor                  %s\n", ratio(present, floor).c_str());
 }
