@@ -352,7 +352,7 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
             Runs runs(w);
             const RowLine line{colour,
                                depth,
-                               canvas.width * canvas.height,
+                               std::ptrdiff_t{canvas.width} * canvas.height,
                                w.major + runs.minor * minor_stride,
                                major,
                                runs.move * minor_stride,
