@@ -40,9 +40,10 @@ struct RowLine {
 #if STANDIN_X86_LANES
 // The blocks. Depths sit in 64-bit lanes whose high halves are their integer parts; less
 // 32768 and packed with signed saturation, those are the clamp to [0, 65535] and the
-// lanes that fails() compares. A run that is not a whole number of blocks ends with a
-// block that overlaps the one before: drawing a pixel of a line a second time changes
-// nothing, since it meets either what it wrote itself or what made it fail the first time.
+// lanes that fails() compares. In blocks of 8, a run that is not a whole number of blocks
+// ends with a block that overlaps the one before: drawing a pixel of a line a second time
+// changes nothing, since it meets either what it wrote itself or what made it fail the
+// first time. The blocks of 16 reach past the run's end instead.
 namespace lanes {
 
 // Whether the processor runs AVX2, asked once.
