@@ -215,8 +215,8 @@ template <typename Test, typename Runs> void draw_rows_each(const RowLine& line,
     std::int64_t z = line.z;
     for (std::ptrdiff_t n; (n = runs.next()) > 0; at += n * line.major + line.move) {
         const bool rightwards = line.major > 0;
-        draw_row_run<Test, true>(line.colour + (rightwards ? at : at - (n - 1)),
-                                 line.depth + (rightwards ? at : at - (n - 1)), n,
+        const std::ptrdiff_t left = rightwards ? at : at - (n - 1);
+        draw_row_run<Test, true>(line.colour + left, line.depth + left, n,
                                  rightwards ? z : z + (n - 1) * line.dz,
                                  rightwards ? line.dz : -line.dz, line.solid, line.depth_write);
         z += n * line.dz;

@@ -22,6 +22,8 @@ using namespace standin::d3d9;
 
 constexpr std::uint32_t kSolid = 0xFF123456u;
 
+// The rule written out on its own, rather than through the device's functors, so that a
+// wrong functor cannot agree with itself.
 bool passes(D3DCMPFUNC func, std::uint16_t incoming, std::uint16_t stored)
 {
     switch (func) {
