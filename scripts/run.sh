@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and starts the demo.
+# Installs what is missing, builds the demo alone in a build tree of its own (see
+# scripts/demo-tree.sh) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"$(nproc)"
-exec build/release/wireletter "$@"
+source scripts/demo-tree.sh
+demo_tree_build wireletter
+exec "$DEMO_TREE/wireletter" "$@"

@@ -1,0 +1,16 @@
+# shellcheck shell=bash
+# Sourced by the scripts that build only what they run (the demo, the capture tool): the
+# demo's own build tree, Release with no tests and no benchmarks. It is configured once;
+# after that the build itself notices a changed CMakeLists.txt, so a build with nothing
+# changed takes well under a second. CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the
+# build's jobs (default: one per core).
+DEMO_TREE=build/run
+
+# Builds TARGET in the demo's tree.
+demo_tree_build() {
+    if [[ ! -f $DEMO_TREE/cmake_install.cmake ]]; then
+        cmake -S . -B "$DEMO_TREE" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS=OFF \
+            -DWIRELETTER_BENCH=OFF >/dev/null
+    fi
+    cmake --build "$DEMO_TREE" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$1"
+}
