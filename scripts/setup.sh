@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build needs, and with --test what the tests need too, as Debian
+# Installs what the build needs, and with --test what the tests need too (with --assets
+# what the scripts that draw the icon and the README's animation need), as Debian
 # packages through apt-get (with sudo when not root). Elsewhere it names what is
 # missing and stops.
 set -euo pipefail
@@ -8,10 +9,14 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libg
                 libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format libxdamage-dev)
+asset_packages=(webp)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
     wanted+=("${test_packages[@]}")
+fi
+if [[ "${1:-}" == "--assets" ]]; then
+    wanted+=("${asset_packages[@]}")
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
@@ -25,6 +30,11 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     done
     if [[ "${1:-}" == "--test" ]]; then
         for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+    fi
+    if [[ "${1:-}" == "--assets" ]]; then
+        for tool in cwebp dwebp img2webp; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
         done
     fi
