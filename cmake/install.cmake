@@ -1,0 +1,38 @@
+# Installing the demo as a desktop program, and its Debian package (cpack -G DEB):
+# the program in bin/, its desktop entry in share/applications and its icon, drawn from
+# the program's own frame by scripts/make-icon.sh, in the hicolor theme.
+# A desktop entry and a Debian package belong to Linux desktops; the Windows build has
+# neither.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    return()
+endif()
+include(GNUInstallDirs)
+
+install(TARGETS wireletter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/wireletter.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/wireletter.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+
+set(CPACK_PACKAGE_NAME wireletter)
+set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VENDOR "The wireletter developers")
+set(CPACK_PACKAGE_CONTACT "The wireletter developers <maintainers@users.noreply.c-seed-1846ab48.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Our Direct3D Program: a wire grid and a turning letter F of nine wire boxes")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A small interactive 3-D demonstration written against Win32, Direct3D 9 and D3DX 9,
+running natively over the project's own stand-in for those interfaces: a window
+layer on SDL2 and a software Direct3D 9 device. The arrow keys and Page Up /
+Page Down move the camera.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The shared libraries' packages, libsdl2 and the rest, come from dpkg-shlibdeps
+# (dpkg-dev) reading the program itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL loads libdecor's plugins only at run time, under Wayland, for the window's frame,
+# so no library search finds them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
+include(CPack)
