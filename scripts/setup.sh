@@ -9,11 +9,14 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libg
                 libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format libxdamage-dev)
+# The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
+package_test_packages=(dpkg-dev desktop-file-utils)
 asset_packages=(webp)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
     wanted+=("${test_packages[@]}")
+    wanted+=("${package_test_packages[@]}")
 fi
 if [[ "${1:-}" == "--assets" ]]; then
     wanted+=("${asset_packages[@]}")

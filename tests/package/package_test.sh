@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: cpack makes it from the build tree, dpkg-deb
+# unpacks it here (nothing is installed on the machine), then its fields, its files and
+# its desktop entry are checked, and the unpacked program runs under Xvfb until its
+# window shows the scene and a close request ends it with exit code 0.
+# Arguments: CPACK CPACK_CONFIG CAPTURE X11PROBE.
+set -euo pipefail
+[[ $# -eq 4 ]] || { echo "usage: $0 CPACK CPACK_CONFIG CAPTURE X11PROBE" >&2; exit 2; }
+cpack=$1 config=$2
+source "$(dirname "$0")/../e2e/lib.sh"
+e2e_setup bare "$PWD/root/usr/bin/wireletter" "$3" "$4"
+rm -rf out root
+
+# Builds the package and sets DEB to it.
+make_package() {
+    "$cpack" -G DEB --config "$config" -B out >cpack.log 2>&1 ||
+        fail "cpack failed: $(tail -n 20 cpack.log)"
+    local found=(out/*.deb)
+    [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "cpack made not one package: ${found[*]}"
+    DEB=${found[0]}
+    note "$(basename "$DEB")"
+}
+
+field() {
+    dpkg-deb --field "$DEB" "$1"
+}
+
+# The fields a user's package manager reads. The dependencies come from dpkg-shlibdeps,
+# so they name the packages of the libraries the program links, with versions.
+check_fields() {
+    [[ $(field Package) == wireletter ]] || fail "Package is '$(field Package)'"
+    [[ $(field Architecture) == $(dpkg --print-architecture) ]] ||
+        fail "Architecture is '$(field Architecture)', not $(dpkg --print-architecture)'s"
+    local depends package
+    depends=$(field Depends)
+    for package in libsdl2-2.0-0 libc6 libstdc++6; do
+        [[ $depends =~ (^|, )"$package (>= " ]] ||
+            fail "Depends names no versioned $package: '$depends'"
+    done
+    note "Depends: $depends"
+}
+
+# Every file where a desktop looks for it, and nothing else: no headers, libraries or
+# build files, nothing outside /usr.
+check_files() {
+    dpkg-deb -x "$DEB" root
+    local expected actual
+    expected=$(printf '%s\n' usr/bin/wireletter usr/share/applications/wireletter.desktop \
+        usr/share/icons/hicolor/256x256/apps/wireletter.png)
+    actual=$(cd root && find . ! -type d | sed 's|^\./||' | sort)
+    [[ $actual == "$expected" ]] || fail "the package holds:"$'\n'"$actual"
+    [[ -x root/usr/bin/wireletter ]] || fail "usr/bin/wireletter is not executable"
+    if ldd root/usr/bin/wireletter | grep 'not found'; then
+        fail "the unpacked program misses libraries"
+    fi
+}
+
+entry_value() {
+    sed -n "s/^$1=//p" root/usr/share/applications/wireletter.desktop
+}
+
+# The desktop entry passes desktop-file-validate with nothing to say, and names the
+# program and the icon the package brings.
+check_entry() {
+    local entry=root/usr/share/applications/wireletter.desktop report
+    report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+    [[ -z $report ]] || fail "desktop-file-validate warns: $report"
+    [[ $(entry_value Name) == "$E2E_TITLE" ]] || fail "Name is '$(entry_value Name)'"
+    [[ $(entry_value Exec) == wireletter ]] || fail "Exec is '$(entry_value Exec)'"
+    [[ $(entry_value Icon) == wireletter ]] || fail "Icon is '$(entry_value Icon)'"
+    [[ ";$(entry_value Categories)" =~ \;(Graphics|Education)\; ]] ||
+        fail "Categories are '$(entry_value Categories)'"
+}
+
+# The icon is as large as its theme folder says and shows the program's scene: the
+# grid's green, the letter's yellow and its red box.
+check_icon() {
+    PICTURE=root/usr/share/icons/hicolor/256x256/apps/wireletter.png
+    read_stats "${PICTURE%.png}"
+    check "not 256 x 256" test "$PIC_W" -eq 256 -a "$PIC_H" -eq 256
+    check "not the scene's colours" test "${GREEN[0]}" -gt 0 -a "${YELLOW[0]}" -gt 0 \
+        -a "${RED[0]}" -gt 0
+}
+
+make_package
+check_fields
+check_files
+check_entry
+check_icon
+note "files, desktop entry and icon as expected"
+
+# The unpacked program's window shows the program's scene, the grid as the capture
+# draws it.
+start_xvfb
+start_program
+find_window
+wait_until 5 client_is 800 600 || fail "client ${CLIENT_W}x$CLIENT_H, not 800x600"
+capture_view first
+expect_grid unpacked "$CAPTURED"
+check_picture unpacked 800 600
+note "the unpacked program's window shows the scene"
+# A desktop finds the entry, and with it the icon, for the window by its class.
+class=$(xprop -id "$WINDOW" WM_CLASS) || fail "cannot read the window's WM_CLASS"
+[[ $class == *\""$(entry_value StartupWMClass)"\"* ]] ||
+    fail "the window's $class names not the entry's StartupWMClass $(entry_value StartupWMClass)"
+"$X11PROBE" close "$WINDOW" || fail "cannot send the window a close request"
+expect_exit 0 5
