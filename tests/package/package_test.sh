@@ -7,6 +7,7 @@
 set -euo pipefail
 [[ $# -eq 4 ]] || { echo "usage: $0 CPACK CPACK_CONFIG CAPTURE X11PROBE" >&2; exit 2; }
 cpack=$1 config=$2
+# shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 e2e_setup bare "$PWD/root/usr/bin/wireletter" "$3" "$4"
 rm -rf out root
