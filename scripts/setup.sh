@@ -10,7 +10,7 @@ build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libg
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format libxdamage-dev)
 # The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
-package_test_packages=(dpkg-dev desktop-file-utils)
+package_test_packages=(dpkg-dev file desktop-file-utils)
 asset_packages=(webp)
 
 wanted=("${build_packages[@]}")
