@@ -83,12 +83,36 @@ file_has_line() {
     [[ -s $1 ]] && grep -q . "$1"
 }
 
+# Stops one process of ours and forgets it, so that no later cleanup can hit its pid
+# once the system has given the number to another process.
+stop_and_forget() {
+    local pid=$1 kept=() other
+    stop_process "$pid"
+    wait "$pid" 2>/dev/null || true
+    for other in "${E2E_PIDS[@]}"; do
+        [[ $other == "$pid" ]] || kept+=("$other")
+    done
+    E2E_PIDS=("${kept[@]}")
+}
+
+sleep_ms() {
+    sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
+}
+
+# Milliseconds from the bash time stamp $1 (EPOCHREALTIME) to now.
+ms_since() {
+    local now=${EPOCHREALTIME/./} then=${1/./}
+    echo $(((now - then) / 1000))
+}
+
 # An X server on a display number it picks itself, so tests can run side by side.
+# XVFB_PID is its pid.
 start_xvfb() {
     rm -f xvfb.display
     Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>xvfb.display \
         >xvfb.log 2>&1 &
-    E2E_PIDS+=($!)
+    XVFB_PID=$!
+    E2E_PIDS+=("$XVFB_PID")
     wait_until 15 file_has_line xvfb.display || fail "Xvfb did not start: $(tail -n 3 xvfb.log)"
     local number
     number=$(head -n 1 xvfb.display)
@@ -102,6 +126,13 @@ start_wm() {
     E2E_PIDS+=($!)
     "$X11PROBE" wait-wm 15000 || fail "openbox did not start managing: $(tail -n 3 openbox.log)"
     note "openbox manages the screen"
+}
+
+# openbox started and left to start up on its own (no wait); WM_PID is its pid.
+launch_wm() {
+    openbox --sm-disable >>openbox.log 2>&1 &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
 }
 
 # Starts the program in the background; PROGRAM_PID is its pid. A script's background
@@ -226,6 +257,41 @@ expect_exit() {
     [[ $rc -eq $code ]] ||
         fail "the program exited with $rc, not $code; stderr: $(tail -n 20 program.err)"
     note "exit code $rc after $(((${EPOCHREALTIME/./} - ${start/./}) / 1000)) ms"
+}
+
+# Waits up to SECONDS for the program to end, looking every 10 ms, and fails only when
+# it still runs then. EXIT_RC is its exit code (128 + n when signal n ended it), EXIT_MS
+# how long it took.
+await_exit() {
+    local seconds=$1 start=$EPOCHREALTIME tries
+    tries=$((seconds * 100))
+    while running "$PROGRAM_PID"; do
+        ((--tries > 0)) || fail "the program still runs ${seconds} s later"
+        sleep 0.01
+    done
+    EXIT_MS=$(ms_since "$start")
+    wait "$PROGRAM_PID" && EXIT_RC=0 || EXIT_RC=$?
+}
+
+# Whether the program has its own handler for signal number $1 in place yet (the shell
+# that starts it has handlers of its own until it runs the program's binary).
+catches_signal() {
+    local line mask
+    [[ /proc/$PROGRAM_PID/exe -ef $WIRELETTER ]] || return 1
+    while read -r line; do
+        if [[ $line == SigCgt:* ]]; then
+            mask=${line#SigCgt:}
+            (((0x${mask//[[:space:]]/} >> ($1 - 1)) & 1))
+            return
+        fi
+    done <"/proc/$PROGRAM_PID/status" 2>/dev/null
+    return 1
+}
+
+# WINDOW: a visible window with the program's title, if there is one now.
+window_visible() {
+    WINDOW=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" 2>/dev/null | head -n 1) || true
+    [[ -n $WINDOW ]]
 }
 
 # PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom.

@@ -21,6 +21,7 @@ const char* const kUsage =
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
+    "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
     "       x11probe grid A B [DIFF]      whether two pictures show the same grid\n"
     "       x11probe grid --stretch A B [DIFF]\n"
@@ -123,6 +124,16 @@ int wait_wm(const Arguments& arguments)
     return 0;
 }
 
+int hold_maps(const Arguments& arguments)
+{
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !session->hold_maps(std::stoi(arguments[0]), error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
 void print_area(const char* name, const ColourArea& area)
 {
     std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
@@ -187,9 +198,9 @@ struct Command {
 int main(int argc, char** argv)
 {
     const std::map<std::string, Command> commands = {
-        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},       {"close", {1, 1, close}},
-        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}}, {"stats", {1, 1, stats}},
-        {"grid", {2, 4, grid}},
+        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},           {"close", {1, 1, close}},
+        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}},     {"stats", {1, 1, stats}},
+        {"grid", {2, 4, grid}},         {"hold-maps", {1, 1, hold_maps}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();
