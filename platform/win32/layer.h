@@ -20,6 +20,12 @@ void fail(DWORD code, std::string detail = {});
 // video.cpp: SDL's video starts on first need and stops at process exit.
 bool video_acquire();
 bool video_running();
+// Whether the device can present into the window: false, with the reason, where the
+// driver gives no surface to draw into.
+bool can_present(SDL_Window* window, std::string& why);
+
+// wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
+std::string wayland_refusal();
 
 // classes.cpp: what a window keeps of its class when it is created.
 struct ClassInfo {
