@@ -61,10 +61,15 @@ stop_process() {
     kill -KILL "$pid" 2>/dev/null || true
 }
 
+E2E_DIRS=() # directories of this test outside its own, removed at exit
+
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         stop_process "${E2E_PIDS[i]}"
+    done
+    for i in "${E2E_DIRS[@]}"; do
+        rm -rf "$i"
     done
 }
 
@@ -135,12 +140,129 @@ launch_wm() {
     E2E_PIDS+=("$WM_PID")
 }
 
-# Starts the program in the background; PROGRAM_PID is its pid. A script's background
-# job starts with SIGINT ignored; the program gets it back as a terminal would give it.
+# Starts the program in the background, with the environment changes given (env's
+# arguments), if any; PROGRAM_PID is its pid. A script's background job starts with
+# SIGINT ignored; the program gets it back as a terminal would give it.
 start_program() {
-    env --default-signal=INT "$WIRELETTER" >program.out 2>program.err &
+    env --default-signal=INT "$@" "$WIRELETTER" >program.out 2>program.err &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# Weston with its X11 backend in this test's X server: a whole compositor, with an
+# output (a window of the X server, WESTON_WINDOW) and a seat fed by that window's X
+# input. No panel, no animations, a plain background. The Wayland socket lives in a
+# runtime directory of its own (short, as socket paths must be); WAYLAND_SOCKET names it.
+start_weston() {
+    command -v weston >/dev/null ||
+        fail "weston is not installed (bash scripts/setup.sh --test installs it)"
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/wireletter-e2e.XXXXXX)
+    export XDG_RUNTIME_DIR
+    E2E_DIRS+=("$XDG_RUNTIME_DIR")
+    WAYLAND_SOCKET=wayland-e2e
+    cat >weston.ini <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff303030
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+    weston --config="$PWD/weston.ini" --backend=x11-backend.so --use-pixman --width=1024 \
+        --height=768 --socket="$WAYLAND_SOCKET" --debug >weston.log 2>&1 &
+    WESTON_PID=$!
+    E2E_PIDS+=("$WESTON_PID")
+    wait_until 15 scene_has 'background for output' ||
+        fail "weston did not start its shell: $(tail -n 5 weston.log)"
+    WESTON_WINDOW=$(xdotool search --class '^Weston Compositor$' | head -n 1) || true
+    [[ -n $WESTON_WINDOW ]] || fail "weston's output window is not on the X server"
+    note "weston on $WAYLAND_SOCKET, its output in X window $WESTON_WINDOW"
+}
+
+# Weston's scene graph (what it shows, where, and whose it is) into scene.txt.
+read_scene() {
+    WAYLAND_DISPLAY=$WAYLAND_SOCKET timeout 10 weston-debug scene-graph >scene.txt 2>&1
+}
+
+scene_has() {
+    read_scene && grep -q -- "$1" scene.txt
+}
+
+# VIEW_X/Y/W/H: where weston shows the program's window (its content, without the
+# decorations), and TITLE_H the height of the title bar its decorations put just above.
+# False while weston shows no window of the program with its title.
+read_view() {
+    read_scene || return 1
+    local found
+    found=$(awk -v pid="PID $PROGRAM_PID," -v title="top-level window '$E2E_TITLE'" '
+        index($0, "View ") && index($0, pid) {
+            kind = index($0, title) ? "window" : (index($0, "sub-surface") ? "sub" : "")
+            next
+        }
+        kind != "" && /position:/ {
+            gsub(/->/, " "); gsub(/[(),]/, " "); print kind, $2, $3, $4, $5; kind = "" }' scene.txt)
+    local kind x1 y1 x2 y2
+    VIEW_W=0 TITLE_H=0
+    while read -r kind x1 y1 x2 y2; do
+        [[ $kind == window ]] && VIEW_X=$x1 VIEW_Y=$y1 VIEW_W=$((x2 - x1)) VIEW_H=$((y2 - y1))
+    done <<<"$found"
+    ((VIEW_W > 0)) || return 1
+    # The title bar: a sub-surface as wide as the window whose bottom is the window's top.
+    while read -r kind x1 y1 x2 y2; do
+        [[ $kind == sub && $x1 -eq $VIEW_X && $((x2 - x1)) -eq $VIEW_W && $y2 -eq $VIEW_Y ]] &&
+            TITLE_H=$((y2 - y1))
+    done <<<"$found"
+    return 0
+}
+
+view_is() {
+    read_view && ((VIEW_W == $1 && VIEW_H == $2))
+}
+
+# Weston's X11 backend moves its pointer by the X pointer's steps, and takes the X
+# pointer's place only when it comes into the output window: so the pointer is taken out
+# of it and brought back in at (X, Y) of the output, where weston's pointer then is.
+pointer_at() {
+    pointer_away
+    xdotool mousemove --window "$WESTON_WINDOW" "$1" "$2" sleep 0.2
+}
+
+# The X pointer off weston's output (the X screen is larger than it).
+pointer_away() {
+    xdotool mousemove 1590 1190 sleep 0.1
+}
+
+# The program's window as weston shows it, as NAME.png: its part of the output window.
+# Weston draws its pointer into the output, so the pointer waits in the output's corner
+# farthest from the window first.
+view_shot() {
+    read_view || return 1
+    pointer_at $((VIEW_X + VIEW_W / 2 < 512 ? 1023 : 0)) $((VIEW_Y + VIEW_H / 2 < 384 ? 767 : 0))
+    read_view && "$X11PROBE" shot "$WESTON_WINDOW" "$1-output.png" &&
+        "$X11PROBE" crop "$1-output.png" "$VIEW_X" "$VIEW_Y" "$VIEW_W" "$VIEW_H" "$1.png"
+}
+
+# A click of the first button at (X, Y) of weston's output.
+click_at() {
+    pointer_at "$1" "$2"
+    xdotool click 1
+}
+
+# Drags with the first button held from (X1, Y1) to (X2, Y2) of weston's output, in
+# steps, with the pauses a hand has.
+drag() {
+    local x1=$1 y1=$2 x2=$3 y2=$4 step
+    pointer_at "$x1" "$y1"
+    xdotool mousedown 1 sleep 0.2
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --window "$WESTON_WINDOW" $((x1 + (x2 - x1) * step / 10)) \
+            $((y1 + (y2 - y1) * step / 10)) sleep 0.05
+    done
+    xdotool mouseup 1
 }
 
 # WINDOW: the one visible window with the program's title. When there is none, what the
