@@ -11,6 +11,12 @@ e2e_setup "$@"
 start_xvfb
 start_weston
 wayland=(-u DISPLAY "WAYLAND_DISPLAY=$WAYLAND_SOCKET")
+# In the sanitizer build: what the libraries SDL loads for Wayland (GL, decorations, fonts)
+# keep until exit is reported as leaked, from modules SDL has unloaded by then, which no
+# suppression can name. The X11 tests check the program's own leaks.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    wayland+=("ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0")
+fi
 
 start_program "${wayland[@]}"
 wait_until 10 read_view ||
