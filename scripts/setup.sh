@@ -5,13 +5,16 @@
 # missing and stops.
 set -euo pipefail
 
-build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgtest-dev libgmock-dev
-                libbenchmark-dev)
+build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libpng-dev
+                libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format libxdamage-dev)
 # The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
 package_test_packages=(dpkg-dev file desktop-file-utils)
 asset_packages=(webp)
+# The Wayland tests: Weston, the title bar SDL's windows get through libdecor, and the
+# software GL that SDL's window surface on Wayland is drawn through.
+test_packages+=(weston libdecor-0-plugin-1-cairo libgl1-mesa-dri libegl-mesa0)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
@@ -28,11 +31,11 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     for tool in cmake c++ make pkg-config; do
         command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
     done
-    for lib in sdl2 libpng gtest benchmark; do
+    for lib in sdl2 wayland-client libpng gtest benchmark; do
         pkg-config --exists "$lib" 2>/dev/null || missing+=("$lib (development files)")
     done
     if [[ "${1:-}" == "--test" ]]; then
-        for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format; do
+        for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format weston; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
         done
     fi

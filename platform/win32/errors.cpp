@@ -26,6 +26,8 @@ std::string base_text(DWORD code)
         return "The operation completed successfully.";
     case ERROR_NOT_ENOUGH_MEMORY:
         return "Not enough memory is available to process this command.";
+    case ERROR_NOT_SUPPORTED:
+        return "The request is not supported.";
     case ERROR_INVALID_PARAMETER:
         return "The parameter is incorrect.";
     case ERROR_MOD_NOT_FOUND:

@@ -135,10 +135,16 @@ void drain_sdl_events()
     if (!video_running()) {
         return;
     }
+    follow_pending_maps();
     events.after_close = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         translate(event);
+    }
+    // A signal closes every window, as SDL_QUIT does; one that comes before any window
+    // exists waits for the first.
+    if (close_signalled() && !live_windows().empty() && take_close_signal()) {
+        translate_quit();
     }
 }
 

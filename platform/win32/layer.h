@@ -20,6 +20,12 @@ void fail(DWORD code, std::string detail = {});
 // video.cpp: SDL's video starts on first need and stops at process exit.
 bool video_acquire();
 bool video_running();
+// Whether the device can present into the window: false, with the reason, where the
+// driver gives no surface to draw into.
+bool can_present(SDL_Window* window, std::string& why);
+
+// wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
+std::string wayland_refusal();
 
 // classes.cpp: what a window keeps of its class when it is created.
 struct ClassInfo {
@@ -43,6 +49,10 @@ struct WindowRecord {
     int outer_height = 0;
     bool visible = false;
     bool frame_fitted = false;
+    // Shown, but the window manager has not mapped it yet (see map_window).
+    bool map_pending = false;
+    Uint64 map_asked_at = 0;
+    Uint64 map_checked_at = 0;
     bool dying = false;
     // The WM_SIZE the window was told last, so SDL's echo of it is not sent twice.
     bool size_reported = false;
@@ -81,6 +91,27 @@ void note_key_message(const MSG& msg);
 // exit when the display goes away under the program.
 bool window_manager_running(SDL_Window* window);
 void watch_display_connection();
+
+// x11_display.cpp: on X11 the layer maps and unmaps windows itself, with a bound, so
+// SDL's own show and hide (which wait for the server's notice with none) find the work
+// done. Elsewhere these do nothing and SDL's calls do it all.
+enum class MapResult {
+    not_x11, // the driver is not X11: SDL_ShowWindow shows it
+    mapped,  // mapped: SDL_ShowWindow returns at once
+    pending, // asked, not mapped within the bound (or a signal came): ask again later
+};
+MapResult map_window(SDL_Window* window);
+void ask_map_again(SDL_Window* window);
+bool is_mapped(SDL_Window* window);
+// Unmapped on X11 (or not X11): SDL_HideWindow has nothing left to wait for.
+bool unmap_window(SDL_Window* window);
+
+// show.cpp: windows whose map is pending are shown once the window manager maps them.
+void follow_pending_maps();
+
+// signals.cpp: whether SIGINT or SIGTERM came; take_ clears the flag.
+bool close_signalled();
+bool take_close_signal();
 
 // Wide text (UTF-32 or UTF-16 wchar_t) to UTF-8; bad code units become U+FFFD.
 std::string to_utf8(LPCWSTR text);

@@ -2,6 +2,9 @@
 // window is created with is its outer size; once the window manager has framed the
 // window (on its first show) the client area shrinks so that client plus frame is that
 // size and the frame's top-left corner is where the window was asked to be.
+// A show waits a bounded time for the window manager to map the window; when it has not
+// by then, ShowWindow returns all the same and the show is finished (SDL told, the frame
+// fitted) whenever the map comes, the window manager being asked again now and then.
 #include "win32/layer.h"
 
 #include <algorithm>
@@ -9,16 +12,22 @@
 namespace {
 
 using standin::win32::detail::fail;
+using standin::win32::detail::MapResult;
 using standin::win32::detail::WindowRecord;
 
 struct ShowState {
     SDL_Cursor* arrow = nullptr; // freed by SDL_Quit with every other cursor
+    bool maps_pending = false;   // some window may be shown and not yet mapped
 };
 
 ShowState shown;
 
 // How long the first show waits for the window manager to say how wide its frame is.
 constexpr Uint64 frame_wait_ms = 300;
+// While a map is pending: how often the queue looks whether it came, and how often it
+// asks the window manager again.
+constexpr Uint64 pending_check_ms = 100;
+constexpr Uint64 pending_ask_ms = 1000;
 
 struct Borders {
     int top = 0;
@@ -38,7 +47,7 @@ Borders wait_for_borders(SDL_Window* sdl)
             return {};
         }
         if (b.top != 0 || b.left != 0 || b.bottom != 0 || b.right != 0 ||
-            SDL_GetTicks64() >= deadline) {
+            SDL_GetTicks64() >= deadline || standin::win32::detail::close_signalled()) {
             return b;
         }
         SDL_Delay(10);
@@ -96,13 +105,30 @@ bool known_command(int command)
     }
 }
 
+void set_pending(WindowRecord& record, bool pending)
+{
+    record.map_pending = pending;
+    record.map_asked_at = record.map_checked_at = SDL_GetTicks64();
+    shown.maps_pending = shown.maps_pending || pending;
+}
+
 void hide(HWND window)
 {
     SendMessageW(window, WM_SHOWWINDOW, FALSE, 0);
     if (WindowRecord* record = standin::win32::detail::find_window(window)) {
-        SDL_HideWindow(record->sdl);
+        set_pending(*record, false);
+        if (standin::win32::detail::unmap_window(record->sdl)) {
+            SDL_HideWindow(record->sdl);
+        }
         record->visible = false;
     }
+}
+
+// The window is mapped (or the driver maps it itself): SDL learns so, and the frame is fitted.
+void finish_show(WindowRecord& record)
+{
+    SDL_ShowWindow(record.sdl);
+    fit_frame(record);
 }
 
 // Makes the window visible; false when its procedure destroyed it meanwhile.
@@ -113,11 +139,28 @@ bool reveal(HWND window)
     if (record == nullptr) {
         return false;
     }
-    SDL_ShowWindow(record->sdl);
     record->visible = true;
-    fit_frame(*record);
+    if (standin::win32::detail::map_window(record->sdl) == MapResult::pending) {
+        set_pending(*record, true);
+    } else {
+        finish_show(*record);
+    }
     show_cursor(*record);
     return true;
+}
+
+// Restores a minimised or maximised window. A minimised one is mapped first, with a
+// bound (SDL's restore would wait for the map without one); when the map is not done
+// by then the window manager restores it later, and its events say so.
+std::optional<WPARAM> restore(const WindowRecord& record)
+{
+    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0 &&
+        standin::win32::detail::map_window(record.sdl) == MapResult::pending) {
+        return std::nullopt;
+    }
+    SDL_RestoreWindow(record.sdl);
+    return SIZE_RESTORED;
 }
 
 // Applies the command's state; returns the WM_SIZE kind it leaves, or nothing when the
@@ -134,13 +177,11 @@ std::optional<WPARAM> apply_state(const WindowRecord& record, int command)
         SDL_MaximizeWindow(record.sdl);
         return SIZE_MAXIMIZED;
     case SW_RESTORE:
-        SDL_RestoreWindow(record.sdl);
-        return SIZE_RESTORED;
+        return restore(record);
     case SW_SHOWNORMAL:
     case SW_SHOWDEFAULT:
         if ((flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) != 0) {
-            SDL_RestoreWindow(record.sdl);
-            return SIZE_RESTORED;
+            return restore(record);
         }
         return std::nullopt;
     default:
@@ -158,6 +199,37 @@ WPARAM current_kind(const WindowRecord& record)
 }
 
 } // namespace
+
+namespace standin::win32::detail {
+
+void follow_pending_maps()
+{
+    if (!shown.maps_pending) {
+        return; // the common case costs nothing
+    }
+    shown.maps_pending = false;
+    const Uint64 now = SDL_GetTicks64();
+    for (HWND window : live_windows()) {
+        WindowRecord* record = find_window(window);
+        if (!record->map_pending) {
+            continue;
+        }
+        shown.maps_pending = true;
+        if (now - record->map_checked_at < pending_check_ms) {
+            continue;
+        }
+        record->map_checked_at = now;
+        if (is_mapped(record->sdl)) {
+            record->map_pending = false;
+            finish_show(*record);
+        } else if (now - record->map_asked_at >= pending_ask_ms) {
+            ask_map_again(record->sdl);
+            record->map_asked_at = now;
+        }
+    }
+}
+
+} // namespace standin::win32::detail
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {

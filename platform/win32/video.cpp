@@ -2,6 +2,7 @@
 // With SDL_VIDEODRIVER unset, only a real display (X11, then Wayland) is accepted: SDL
 // would otherwise fall back to its invisible offscreen driver and the program would run
 // unseen. The dummy and offscreen drivers are used only when SDL_VIDEODRIVER names them.
+// It also picks the window surface the device presents into, per driver.
 #include "win32/layer.h"
 
 #include <cstdlib>
@@ -31,10 +32,24 @@ void shut_down_at_exit()
     }
 }
 
+// The Wayland compositor SDL would start on, refused beforehand where SDL would crash or
+// could show nothing; true when SDL may go ahead.
+bool wayland_acceptable(std::string& error)
+{
+    const std::string why = standin::win32::detail::wayland_refusal();
+    if (!why.empty()) {
+        error += (error.empty() ? "" : "; ") + std::string("wayland: ") + why;
+    }
+    return why.empty();
+}
+
 // SDL_VIDEODRIVER names the driver: take it, but never a headless one it did not name
 // alone (a list such as "x11,offscreen" could fall through to it).
 bool start_requested(const char* requested, std::string& error)
 {
+    if (SDL_strcasecmp(requested, "wayland") == 0 && !wayland_acceptable(error)) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -69,6 +84,9 @@ bool start_display(std::string& error)
                      std::string("wayland not available (no compositor found)");
             continue;
         }
+        if (std::strcmp(name, "wayland") == 0 && !wayland_acceptable(error)) {
+            continue;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, name);
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!started) {
@@ -82,19 +100,46 @@ bool start_display(std::string& error)
     return false;
 }
 
+// The device draws in software and presents through the window surface. X11 and the
+// headless drivers have a surface of their own; a GL texture behind it would only add a
+// (often software) GL stack, ~90 MiB and most of a core under Xvfb. SDL on Wayland has
+// none and gives one only through that texture, so it is turned on there and only
+// there. SDL lets an explicit SDL_FRAMEBUFFER_ACCELERATION win over both.
+void choose_present_path()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool own_surface =
+        driver != nullptr && (SDL_strcmp(driver, "x11") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                              SDL_strcmp(driver, "offscreen") == 0);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, own_surface ? "0" : "1");
+}
+
 } // namespace
 
 namespace standin::win32::detail {
+
+bool can_present(SDL_Window* window, std::string& why)
+{
+    if (SDL_GetWindowSurface(window) != nullptr) {
+        return true;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    why = std::string("the ") + (driver != nullptr ? driver : "video") +
+          " display gives no surface to draw the window in";
+    if (const char* error = SDL_GetError(); *error != '\0') {
+        why += std::string(": ") + error;
+    }
+    if (const char* forced = std::getenv("SDL_FRAMEBUFFER_ACCELERATION")) {
+        why += std::string(" (SDL_FRAMEBUFFER_ACCELERATION is ") + forced + ")";
+    }
+    return false;
+}
 
 bool video_acquire()
 {
     if (video.running) {
         return true;
     }
-    // The device draws in software and presents through the window surface; a surface
-    // backed by a GL texture would only add a (often software) GL stack: ~90 MiB and
-    // most of a core under Xvfb. An explicit SDL_FRAMEBUFFER_ACCELERATION still wins.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const char* requested = std::getenv("SDL_VIDEODRIVER");
     std::string error;
     const bool started = requested != nullptr && *requested != '\0'
@@ -105,6 +150,7 @@ bool video_acquire()
         return false;
     }
     video.running = true;
+    choose_present_path();
     watch_display_connection();
     if (!video.exit_hook) {
         video.exit_hook = true;

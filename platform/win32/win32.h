@@ -161,6 +161,7 @@ inline constexpr WPARAM VK_OEM_102 = 0xE2;    // the extra key of ISO keyboards
 // Last-error codes the layer reports.
 inline constexpr DWORD ERROR_SUCCESS = 0;
 inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
 inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_CANCELLED = 1223;

@@ -199,6 +199,12 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         fail(ERROR_NOT_ENOUGH_MEMORY, std::string("SDL: ") + SDL_GetError());
         return nullptr;
     }
+    // A window nothing can be drawn in would run on unseen: refused at once instead.
+    if (std::string why; !standin::win32::detail::can_present(sdl, why)) {
+        SDL_DestroyWindow(sdl);
+        fail(ERROR_NOT_SUPPORTED, "SDL: " + why);
+        return nullptr;
+    }
     HWND window = add_window(sdl, *info, style, {x, y}, width, height);
     CREATESTRUCTW create = {
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),

@@ -1,6 +1,7 @@
 // What the layer asks of the X11 display beside SDL: whether a window manager frames the
 // windows (without one, a first show need not wait for frame extents that never come),
-// and what happens when the display goes away or refuses a request.
+// mapping and unmapping with a bound, and what happens when the display goes away or
+// refuses a request.
 #include "win32/layer.h"
 
 #include <SDL_syswm.h>
@@ -91,6 +92,144 @@ bool window_manager_running(SDL_Window* window)
     }
 #endif
     return true;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+// How long a show waits for the server to map the window, and after how long it asks the
+// window manager again: one that is still starting can drop the first request.
+constexpr Uint64 map_wait_ms = 1000;
+constexpr Uint64 map_ask_again_ms = 250;
+// How long a hide waits for the unmap, which no window manager can hold back.
+constexpr Uint64 unmap_wait_ms = 1000;
+
+bool x11_window(SDL_Window* window, X11Window& out)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    out = {info.info.x11.display, info.info.x11.window};
+    return true;
+}
+
+bool x11_mapped(const X11Window& x)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x.display, x.window, &attributes) != 0 &&
+           attributes.map_state != IsUnmapped;
+}
+
+Bool is_map_notify(Display*, XEvent* event, XPointer window)
+{
+    return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(window)
+               ? True
+               : False;
+}
+
+Bool is_unmap_notify(Display*, XEvent* event, XPointer window)
+{
+    return event->type == UnmapNotify && event->xunmap.window == *reinterpret_cast<Window*>(window)
+               ? True
+               : False;
+}
+
+// Takes the window's notice off the queue, as SDL's own wait would, polling until it
+// comes, `bound_ms` pass or a signal asks the program to close. Every `again_ms` (when
+// not zero) the map is asked for once more.
+bool await_notice(X11Window x, Bool (*notice)(Display*, XEvent*, XPointer), Uint64 bound_ms,
+                  Uint64 again_ms)
+{
+    const Uint64 start = SDL_GetTicks64();
+    Uint64 next_ask = start + again_ms;
+    XEvent event;
+    while (XCheckIfEvent(x.display, &event, notice, reinterpret_cast<XPointer>(&x.window)) ==
+           False) {
+        const Uint64 now = SDL_GetTicks64();
+        if (now - start >= bound_ms || standin::win32::detail::close_signalled()) {
+            return false;
+        }
+        if (again_ms != 0 && now >= next_ask) {
+            XMapRaised(x.display, x.window);
+            XFlush(x.display);
+            next_ask = now + again_ms;
+        }
+        SDL_Delay(5);
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
+MapResult map_window(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    if (!x11_window(window, x)) {
+        return MapResult::not_x11;
+    }
+    if (x11_mapped(x)) {
+        return MapResult::mapped;
+    }
+    XMapRaised(x.display, x.window);
+    XFlush(x.display);
+    return await_notice(x, is_map_notify, map_wait_ms, map_ask_again_ms) ? MapResult::mapped
+                                                                         : MapResult::pending;
+#else
+    static_cast<void>(window);
+    return MapResult::not_x11;
+#endif
+}
+
+void ask_map_again(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    if (x11_window(window, x)) {
+        XMapRaised(x.display, x.window);
+        XFlush(x.display);
+    }
+#else
+    static_cast<void>(window);
+#endif
+}
+
+bool is_mapped(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    return !x11_window(window, x) || x11_mapped(x);
+#else
+    static_cast<void>(window);
+    return true;
+#endif
+}
+
+bool unmap_window(SDL_Window* window)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    if (!x11_window(window, x)) {
+        return true;
+    }
+    const bool was_mapped = x11_mapped(x);
+    // Withdrawn even when unmapped: a map request still held by the window manager is
+    // then called off.
+    XWithdrawWindow(x.display, x.window, DefaultScreen(x.display));
+    XFlush(x.display);
+    return !was_mapped || await_notice(x, is_unmap_notify, unmap_wait_ms, 0);
+#else
+    static_cast<void>(window);
+    return true;
+#endif
 }
 
 } // namespace standin::win32::detail

@@ -61,10 +61,15 @@ stop_process() {
     kill -KILL "$pid" 2>/dev/null || true
 }
 
+E2E_DIRS=() # directories of this test outside its own, removed at exit
+
 e2e_cleanup() {
     local i
     for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
         stop_process "${E2E_PIDS[i]}"
+    done
+    for i in "${E2E_DIRS[@]}"; do
+        rm -rf "$i"
     done
 }
 
@@ -83,12 +88,36 @@ file_has_line() {
     [[ -s $1 ]] && grep -q . "$1"
 }
 
+# Stops one process of ours and forgets it, so that no later cleanup can hit its pid
+# once the system has given the number to another process.
+stop_and_forget() {
+    local pid=$1 kept=() other
+    stop_process "$pid"
+    wait "$pid" 2>/dev/null || true
+    for other in "${E2E_PIDS[@]}"; do
+        [[ $other == "$pid" ]] || kept+=("$other")
+    done
+    E2E_PIDS=("${kept[@]}")
+}
+
+sleep_ms() {
+    sleep "$(($1 / 1000)).$(printf '%03d' $(($1 % 1000)))"
+}
+
+# Milliseconds from the bash time stamp $1 (EPOCHREALTIME) to now.
+ms_since() {
+    local now=${EPOCHREALTIME/./} then=${1/./}
+    echo $(((now - then) / 1000))
+}
+
 # An X server on a display number it picks itself, so tests can run side by side.
+# XVFB_PID is its pid.
 start_xvfb() {
     rm -f xvfb.display
     Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>xvfb.display \
         >xvfb.log 2>&1 &
-    E2E_PIDS+=($!)
+    XVFB_PID=$!
+    E2E_PIDS+=("$XVFB_PID")
     wait_until 15 file_has_line xvfb.display || fail "Xvfb did not start: $(tail -n 3 xvfb.log)"
     local number
     number=$(head -n 1 xvfb.display)
@@ -104,12 +133,136 @@ start_wm() {
     note "openbox manages the screen"
 }
 
-# Starts the program in the background; PROGRAM_PID is its pid. A script's background
-# job starts with SIGINT ignored; the program gets it back as a terminal would give it.
+# openbox started and left to start up on its own (no wait); WM_PID is its pid.
+launch_wm() {
+    openbox --sm-disable >>openbox.log 2>&1 &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+}
+
+# Starts the program in the background, with the environment changes given (env's
+# arguments), if any; PROGRAM_PID is its pid. A script's background job starts with
+# SIGINT ignored; the program gets it back as a terminal would give it.
 start_program() {
-    env --default-signal=INT "$WIRELETTER" >program.out 2>program.err &
+    env --default-signal=INT "$@" "$WIRELETTER" >program.out 2>program.err &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
+}
+
+# Weston with its X11 backend in this test's X server: a whole compositor, with an
+# output (a window of the X server, WESTON_WINDOW) and a seat fed by that window's X
+# input. No panel, no animations, a plain background. The Wayland socket lives in a
+# runtime directory of its own (short, as socket paths must be); WAYLAND_SOCKET names it.
+start_weston() {
+    command -v weston >/dev/null ||
+        fail "weston is not installed (bash scripts/setup.sh --test installs it)"
+    XDG_RUNTIME_DIR=$(mktemp -d /tmp/wireletter-e2e.XXXXXX)
+    export XDG_RUNTIME_DIR
+    E2E_DIRS+=("$XDG_RUNTIME_DIR")
+    WAYLAND_SOCKET=wayland-e2e
+    cat >weston.ini <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff303030
+locking=false
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+    weston --config="$PWD/weston.ini" --backend=x11-backend.so --use-pixman --width=1024 \
+        --height=768 --socket="$WAYLAND_SOCKET" --debug >weston.log 2>&1 &
+    WESTON_PID=$!
+    E2E_PIDS+=("$WESTON_PID")
+    wait_until 15 scene_has 'background for output' ||
+        fail "weston did not start its shell: $(tail -n 5 weston.log)"
+    WESTON_WINDOW=$(xdotool search --class '^Weston Compositor$' | head -n 1) || true
+    [[ -n $WESTON_WINDOW ]] || fail "weston's output window is not on the X server"
+    note "weston on $WAYLAND_SOCKET, its output in X window $WESTON_WINDOW"
+}
+
+# Weston's scene graph (what it shows, where, and whose it is) into scene.txt.
+read_scene() {
+    WAYLAND_DISPLAY=$WAYLAND_SOCKET timeout 10 weston-debug scene-graph >scene.txt 2>&1
+}
+
+scene_has() {
+    read_scene && grep -q -- "$1" scene.txt
+}
+
+# VIEW_X/Y/W/H: where weston shows the program's window (its content, without the
+# decorations), and TITLE_H the height of the title bar its decorations put just above.
+# False while weston shows no window of the program with its title.
+read_view() {
+    read_scene || return 1
+    local found
+    found=$(awk -v pid="PID $PROGRAM_PID," -v title="top-level window '$E2E_TITLE'" '
+        index($0, "View ") && index($0, pid) {
+            kind = index($0, title) ? "window" : (index($0, "sub-surface") ? "sub" : "")
+            next
+        }
+        kind != "" && /position:/ {
+            gsub(/->/, " "); gsub(/[(),]/, " "); print kind, $2, $3, $4, $5; kind = "" }' scene.txt)
+    local kind x1 y1 x2 y2
+    VIEW_W=0 TITLE_H=0
+    while read -r kind x1 y1 x2 y2; do
+        [[ $kind == window ]] && VIEW_X=$x1 VIEW_Y=$y1 VIEW_W=$((x2 - x1)) VIEW_H=$((y2 - y1))
+    done <<<"$found"
+    ((VIEW_W > 0)) || return 1
+    # The title bar: a sub-surface as wide as the window whose bottom is the window's top.
+    while read -r kind x1 y1 x2 y2; do
+        [[ $kind == sub && $x1 -eq $VIEW_X && $((x2 - x1)) -eq $VIEW_W && $y2 -eq $VIEW_Y ]] &&
+            TITLE_H=$((y2 - y1))
+    done <<<"$found"
+    return 0
+}
+
+view_is() {
+    read_view && ((VIEW_W == $1 && VIEW_H == $2))
+}
+
+# Weston's X11 backend moves its pointer by the X pointer's steps, and takes the X
+# pointer's place only when it comes into the output window: so the pointer is taken out
+# of it and brought back in at (X, Y) of the output, where weston's pointer then is.
+pointer_at() {
+    pointer_away
+    xdotool mousemove --window "$WESTON_WINDOW" "$1" "$2" sleep 0.2
+}
+
+# The X pointer off weston's output (the X screen is larger than it).
+pointer_away() {
+    xdotool mousemove 1590 1190 sleep 0.1
+}
+
+# The program's window as weston shows it, as NAME.png: its part of the output window.
+# Weston draws its pointer into the output, so the pointer waits in the output's corner
+# farthest from the window first.
+view_shot() {
+    read_view || return 1
+    pointer_at $((VIEW_X + VIEW_W / 2 < 512 ? 1023 : 0)) $((VIEW_Y + VIEW_H / 2 < 384 ? 767 : 0))
+    read_view && "$X11PROBE" shot "$WESTON_WINDOW" "$1-output.png" &&
+        "$X11PROBE" crop "$1-output.png" "$VIEW_X" "$VIEW_Y" "$VIEW_W" "$VIEW_H" "$1.png"
+}
+
+# A click of the first button at (X, Y) of weston's output.
+click_at() {
+    pointer_at "$1" "$2"
+    xdotool click 1
+}
+
+# Drags with the first button held from (X1, Y1) to (X2, Y2) of weston's output, in
+# steps, with the pauses a hand has.
+drag() {
+    local x1=$1 y1=$2 x2=$3 y2=$4 step
+    pointer_at "$x1" "$y1"
+    xdotool mousedown 1 sleep 0.2
+    for step in 1 2 3 4 5 6 7 8 9 10; do
+        xdotool mousemove --window "$WESTON_WINDOW" $((x1 + (x2 - x1) * step / 10)) \
+            $((y1 + (y2 - y1) * step / 10)) sleep 0.05
+    done
+    xdotool mouseup 1
 }
 
 # WINDOW: the one visible window with the program's title. When there is none, what the
@@ -226,6 +379,41 @@ expect_exit() {
     [[ $rc -eq $code ]] ||
         fail "the program exited with $rc, not $code; stderr: $(tail -n 20 program.err)"
     note "exit code $rc after $(((${EPOCHREALTIME/./} - ${start/./}) / 1000)) ms"
+}
+
+# Waits up to SECONDS for the program to end, looking every 10 ms, and fails only when
+# it still runs then. EXIT_RC is its exit code (128 + n when signal n ended it), EXIT_MS
+# how long it took.
+await_exit() {
+    local seconds=$1 start=$EPOCHREALTIME tries
+    tries=$((seconds * 100))
+    while running "$PROGRAM_PID"; do
+        ((--tries > 0)) || fail "the program still runs ${seconds} s later"
+        sleep 0.01
+    done
+    EXIT_MS=$(ms_since "$start")
+    wait "$PROGRAM_PID" && EXIT_RC=0 || EXIT_RC=$?
+}
+
+# Whether the program has its own handler for signal number $1 in place yet (the shell
+# that starts it has handlers of its own until it runs the program's binary).
+catches_signal() {
+    local line mask
+    [[ /proc/$PROGRAM_PID/exe -ef $WIRELETTER ]] || return 1
+    while read -r line; do
+        if [[ $line == SigCgt:* ]]; then
+            mask=${line#SigCgt:}
+            (((0x${mask//[[:space:]]/} >> ($1 - 1)) & 1))
+            return
+        fi
+    done <"/proc/$PROGRAM_PID/status" 2>/dev/null
+    return 1
+}
+
+# WINDOW: a visible window with the program's title, if there is one now.
+window_visible() {
+    WINDOW=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" 2>/dev/null | head -n 1) || true
+    [[ -n $WINDOW ]]
 }
 
 # PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom.

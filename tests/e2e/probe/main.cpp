@@ -21,6 +21,9 @@ const char* const kUsage =
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
+    "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
+    "       x11probe crop FILE X Y W H OUT\n"
+    "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
     "       x11probe grid A B [DIFF]      whether two pictures show the same grid\n"
     "       x11probe grid --stretch A B [DIFF]\n"
@@ -123,6 +126,43 @@ int wait_wm(const Arguments& arguments)
     return 0;
 }
 
+int hold_maps(const Arguments& arguments)
+{
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !session->hold_maps(std::stoi(arguments[0]), error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
+int crop(const Arguments& arguments)
+{
+    Image image;
+    std::string error;
+    if (!read_png(arguments[0], image, error)) {
+        return fail(error);
+    }
+    const int x = std::stoi(arguments[1]);
+    const int y = std::stoi(arguments[2]);
+    const int width = std::stoi(arguments[3]);
+    const int height = std::stoi(arguments[4]);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > image.width ||
+        y + height > image.height) {
+        return fail("the part lies outside the " + std::to_string(image.width) + "x" +
+                    std::to_string(image.height) + " picture");
+    }
+    Image part;
+    part.width = width;
+    part.height = height;
+    for (int row = y; row < y + height; ++row) {
+        const auto begin =
+            image.pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.width + x;
+        part.pixels.insert(part.pixels.end(), begin, begin + width);
+    }
+    return write_png(arguments[5], part, error) ? 0 : fail(error);
+}
+
 void print_area(const char* name, const ColourArea& area)
 {
     std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
@@ -187,9 +227,9 @@ struct Command {
 int main(int argc, char** argv)
 {
     const std::map<std::string, Command> commands = {
-        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},       {"close", {1, 1, close}},
-        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}}, {"stats", {1, 1, stats}},
-        {"grid", {2, 4, grid}},
+        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},           {"close", {1, 1, close}},
+        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}},     {"stats", {1, 1, stats}},
+        {"grid", {2, 4, grid}},         {"hold-maps", {1, 1, hold_maps}}, {"crop", {6, 6, crop}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

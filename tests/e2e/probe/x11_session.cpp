@@ -264,6 +264,25 @@ bool XSession::wait_for_window_manager(int timeout_ms, std::string& error)
     }
 }
 
+bool XSession::hold_maps(int timeout_ms, std::string& error)
+{
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureRedirectMask);
+    if (!sync("redirect the root window's children (is a window manager running?)", error)) {
+        return false;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < deadline) {
+        while (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event); // map and configure requests alike go unanswered
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 bool XSession::count_key_presses(unsigned long window, int timeout_ms, KeyCount& out,
                                  std::string& error)
 {

@@ -46,6 +46,10 @@ public:
     bool request_close(unsigned long window, std::string& error);
     // Waits until a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
     bool wait_for_window_manager(int timeout_ms, std::string& error);
+    // Stands where a window manager would (redirecting the root's children) for
+    // `timeout_ms`, printing "ready" once it does, and maps nothing it is asked to: a
+    // window manager that drops every request. Fails when a window manager is running.
+    bool hold_maps(int timeout_ms, std::string& error);
     // Counts KeyPress events delivered to the window, auto-repeats included, from the
     // moment it prints "ready" until a key went up and nothing followed for a while, or
     // `timeout_ms` passed.

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# SIGINT and SIGTERM at every stage of the program's life end it within 1 s with exit
+# code 0: before its window exists, while the window is being shown (held there by a
+# window manager that maps nothing), in the loop, and while it shuts down. A show that
+# the window manager holds back does not hang the program: its window appears once
+# something maps it.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+
+start_xvfb
+
+# Sends signal NAME (number NUMBER) and expects exit code 0 within 1 s.
+expect_signal_exit() {
+    local name=$1 stage=$2
+    kill "-$name" "$PROGRAM_PID" 2>/dev/null || true
+    await_exit 1
+    ((EXIT_RC == 0)) || fail "SIG$name $stage: exit code $EXIT_RC; stderr: $(cat program.err)"
+    note "SIG$name $stage: exit code 0 after $EXIT_MS ms"
+}
+
+# A map-holding window manager in the background for MS; HOLDER is its pid.
+hold_maps() {
+    "$X11PROBE" hold-maps "$1" >hold.txt 2>hold.err &
+    HOLDER=$!
+    E2E_PIDS+=("$HOLDER")
+    wait_until 5 grep -q '^ready' hold.txt || fail "x11probe could not hold maps: $(cat hold.err)"
+}
+
+window_exists() {
+    WINDOW=$(xdotool search --name "^$E2E_TITLE\$" 2>/dev/null | head -n 1) || true
+    [[ -n $WINDOW ]]
+}
+
+# Before the window: as soon as the handler is in place, before the display is opened.
+for signal in TERM:15 INT:2; do
+    start_program
+    tries=5000
+    until catches_signal "${signal#*:}"; do
+        ((--tries > 0)) || fail "the program never caught SIG${signal%:*}"
+    done
+    expect_signal_exit "${signal%:*}" "before the window exists"
+done
+
+# While being shown: the window exists, its map is held back, and the show waits.
+for signal in TERM INT; do
+    hold_maps 10000
+    start_program
+    wait_until 5 window_exists || fail "no window was created: $(cat program.err)"
+    expect_signal_exit "$signal" "while the window is being shown"
+    stop_and_forget "$HOLDER"
+done
+
+# A held show goes on: the program runs, and once nothing holds maps any more the layer's
+# next request maps the window.
+hold_maps 2500
+start_program
+wait_until 5 window_exists || fail "no window was created: $(cat program.err)"
+sleep 1.5
+running "$PROGRAM_PID" || fail "the program ended while its map was held: $(cat program.err)"
+window_visible && fail "the window is visible although nothing mapped it"
+wait_until 5 stopped "$HOLDER" || fail "x11probe did not stop holding maps"
+start=$EPOCHREALTIME
+wait_until 5 window_visible || fail "the window did not appear once maps were no longer held"
+note "a held show: the window appeared $(ms_since "$start") ms after the hold ended"
+expect_signal_exit TERM "in the loop"
+
+# In the loop, and while shutting down after a close request.
+start_program
+find_window
+"$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
+expect_signal_exit INT "right after a close request"

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# The program started beside a window manager that is itself starting: a fresh X server
+# each time, openbox, and the program 0 to 100 ms after it. A window manager that is
+# still starting may drop the program's first map request; the window must still be
+# visible within 5 s and close with exit code 0. SIGTERM sent 0 to 100 ms after such a
+# start must end the program within 1 s. Prints the figures at the end.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+[[ $MODE == openbox ]] || fail "the start race needs openbox"
+
+offsets=(0 10 20 30 40 50 60 70 80 90 100)
+rounds=${E2E_RACE_ROUNDS:-2}
+shown_ms=()
+exit_ms=()
+early_kills=0
+
+start_pair() {
+    start_xvfb >/dev/null
+    launch_wm
+    sleep_ms "$1"
+    start_program
+}
+
+stop_pair() {
+    stop_and_forget "$WM_PID"
+    stop_and_forget "$XVFB_PID"
+}
+
+# What the X server and the program were doing when the window did not come.
+describe() {
+    {
+        echo "== windows"
+        xwininfo -root -tree 2>&1 | head -n 40
+        echo "== program $PROGRAM_PID"
+        grep -E '^(State|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1
+        cat "/proc/$PROGRAM_PID/wchan" 2>&1
+        echo
+    } >"$1"
+}
+
+show_once() {
+    local offset=$1 start tries=250
+    start_pair "$offset"
+    start=$EPOCHREALTIME
+    until window_visible; do
+        if ((--tries == 0)); then
+            describe "race-$offset.txt"
+            fail "openbox $offset ms ahead: no visible window within 5 s (see race-$offset.txt);" \
+                "stderr: $(cat program.err)"
+        fi
+        sleep 0.02
+    done
+    shown_ms+=("$(ms_since "$start")")
+    "$X11PROBE" close "$WINDOW" || fail "openbox $offset ms ahead: could not send WM_DELETE_WINDOW"
+    await_exit 5
+    ((EXIT_RC == 0)) || fail "openbox $offset ms ahead: closed with exit code $EXIT_RC, not 0;" \
+        "stderr: $(cat program.err)"
+    stop_pair
+}
+
+# SIGTERM `delay` ms after the start. One that reaches the process before its handler is
+# in place (the first milliseconds of loading) ends it as the system does, 128 + 15.
+signal_once() {
+    local offset=$1 delay=$2 caught=0
+    start_pair "$offset"
+    sleep_ms "$delay"
+    catches_signal 15 && caught=1
+    kill -TERM "$PROGRAM_PID"
+    await_exit 1
+    exit_ms+=("$EXIT_MS")
+    if ((EXIT_RC == 143 && caught == 0)); then
+        ((++early_kills))
+    elif ((EXIT_RC != 0)); then
+        fail "SIGTERM $delay ms after a start $offset ms behind openbox: exit code $EXIT_RC;" \
+            "stderr: $(cat program.err)"
+    fi
+    stop_pair
+}
+
+# Smallest, middle and largest of the arguments.
+spread() {
+    local sorted
+    mapfile -t sorted < <(printf '%s\n' "$@" | sort -n)
+    echo "${sorted[0]} / ${sorted[${#sorted[@]} / 2]} / ${sorted[-1]} ms"
+}
+
+for ((round = 0; round < rounds; round++)); do
+    for i in "${!offsets[@]}"; do
+        show_once "${offsets[i]}"
+        # Each offset meets every delay over the rounds, in an order of its own.
+        signal_once "${offsets[i]}" "${offsets[(i * 4 + round * 3) % ${#offsets[@]}]}"
+    done
+done
+
+note "${#shown_ms[@]} starts 0-100 ms behind openbox: every window visible and closed with" \
+    "exit code 0; start to visible (min / median / max) $(spread "${shown_ms[@]}")"
+note "${#exit_ms[@]} SIGTERMs 0-100 ms after a start: signal to exit $(spread "${exit_ms[@]}");" \
+    "$early_kills came before the program's handler was in place"

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The program on a Wayland compositor: Weston with its X11 backend in the test's X
+# server, the program started with no X display to find. Its window is shown with its
+# title and a title bar, the picture stretched into it, the keys move the view, a resize
+# gives the new aspect, and the title bar's close button ends it with exit code 0.
+# Where no present path can show the window, it says so on one line and exits 1.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+
+start_xvfb
+start_weston
+wayland=(-u DISPLAY "WAYLAND_DISPLAY=$WAYLAND_SOCKET")
+# In the sanitizer build: what the libraries SDL loads for Wayland (GL, decorations, fonts)
+# keep until exit is reported as leaked, from modules SDL has unloaded by then, which no
+# suppression can name. The X11 tests check the program's own leaks.
+if [[ -n ${ASAN_OPTIONS:-} ]]; then
+    wayland+=("ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0")
+fi
+
+start_program "${wayland[@]}"
+wait_until 10 read_view ||
+    fail "weston shows no window titled '$E2E_TITLE' within 10 s; stderr: $(cat program.err)"
+((TITLE_H > 0)) || fail "the window has no title bar above it (no decorations)"
+note "window ${VIEW_W}x$VIEW_H at $VIEW_X,$VIEW_Y with a title bar of $TITLE_H pixels"
+((VIEW_W == 800 && VIEW_H == 600)) || fail "the window is ${VIEW_W}x$VIEW_H, not 800x600"
+
+capture_view start
+expect_view() {
+    local tries=50
+    while ((tries-- > 0)); do
+        if view_shot "$1" 2>"$1-shot.txt" && grid_matches "${@:3}" "$1" "$2"; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    fail "the grid in $1.png differs from $2: $(cat "$1-shot.txt")" \
+        "$(tr '\n' ' ' <"$1-grid.txt" 2>/dev/null) (see $1-diff.png)"
+}
+expect_view first "$CAPTURED" --stretch
+check_picture first "$VIEW_W" "$VIEW_H"
+START=$CAPTURED
+"$X11PROBE" shot "$WESTON_WINDOW" window-weston.png || fail "cannot take weston's picture"
+
+# Keys reach the window weston gave the keyboard to, through its X window.
+timeout 10 xdotool windowfocus --sync "$WESTON_WINDOW" || fail "cannot focus weston's window"
+click_at $((VIEW_X + VIEW_W / 2)) $((VIEW_Y + VIEW_H / 2))
+xdotool key --delay 30 Up Up Page_Up
+capture_view moved "" up,up,pageup
+expect_view moved "$CAPTURED" --stretch
+expect_grid_differs --stretch moved "$START"
+note "the keys moved the view as the capture's"
+
+# A resize by hand: the bottom-right corner dragged up and left.
+right=$((VIEW_X + VIEW_W)) bottom=$((VIEW_Y + VIEW_H))
+drag $((right + 6)) $((bottom + 6)) $((right - 294)) $((bottom - 144))
+wait_until 5 view_is 500 450 || fail "after the drag the window is ${VIEW_W}x$VIEW_H, not 500x450"
+capture_view resized 500x450 up,up,pageup
+expect_view resized "$CAPTURED"
+check_fills resized 500 450
+note "resized to 500x450"
+
+# The close button, at the right end of the title bar.
+click_at $((VIEW_X + VIEW_W - 18)) $((VIEW_Y - TITLE_H / 2))
+expect_exit 0 2
+note "closed with the title bar's button: exit code 0"
+
+# SIGTERM on Wayland closes it as on X11.
+start_program "${wayland[@]}"
+wait_until 10 read_view || fail "no window the second time; stderr: $(cat program.err)"
+kill -TERM "$PROGRAM_PID"
+expect_exit 0 1
+
+# No present path: with the window surface's GL texture forbidden, SDL on Wayland has no
+# surface to draw in. One line on stderr, exit code 1, no window left running unseen.
+rc=0
+env "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$WIRELETTER" \
+    >nopath.out 2>nopath.err || rc=$?
+((rc == 1)) || fail "no present path: exit code $rc, not 1; stderr: $(cat nopath.err)"
+[[ $(wc -l <nopath.err) -eq 1 ]] || fail "no present path: stderr is not one line: $(cat nopath.err)"
+note "no present path: exit code 1, stderr: $(cat nopath.err)"
