@@ -178,6 +178,7 @@ TEST(MatrixProduct, OutputMayAliasEitherFactor)
 
 TEST(MatrixBuilders, NullArgumentsWriteNothing)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXMATRIX a = dense_a();
     D3DXMATRIX out = dense_b();
     EXPECT_EQ(D3DXMatrixIdentity(nullptr), nullptr);

@@ -76,6 +76,7 @@ TEST(Vec3, TransformCoordDividesByW)
 
 TEST(Vec3, NullArgumentsWriteNothing)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXVECTOR3 v(1, 2, 3);
     const D3DXMATRIX m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     D3DXVECTOR3 out(9, 9, 9);
