@@ -45,6 +45,7 @@ wine_stop
 rc=0
 env -u DISPLAY timeout 60 "$WINE64" "$WIRELETTER" >nodisplay.out 2>nodisplay.err || rc=$?
 [[ $rc -eq 1 ]] || fail "no display: exit code $rc, not 1; stderr: $(cat nodisplay.err)"
-[[ $(wc -l <nodisplay.err) -eq 1 ]] && grep -q 'could not create the window' nodisplay.err ||
+if [[ $(wc -l <nodisplay.err) -ne 1 ]] || ! grep -q 'could not create the window' nodisplay.err; then
     fail "no display: stderr is not the one line of the report:"$'\n'"$(cat nodisplay.err)"
+fi
 note "no display: exit code 1, stderr: $(cat nodisplay.err)"
