@@ -23,7 +23,7 @@ const char* const kUsage = "usage: runtime_picture stats FILE       pixels of ea
 // Grids agree when at most this fraction of their pixels lie more than one pixel from
 // the other's where the letter does not cover them: lines at the ends of the view, and
 // where the runtime's line rule and filtering round the other way twice.
-constexpr double kGridTolerance = 0.02;
+constexpr double kGridTolerance = 0.01;
 // A picture with fewer grid pixels than this shows no grid worth comparing.
 constexpr long kLeastGrid = 500;
 

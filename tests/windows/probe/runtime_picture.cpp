@@ -42,7 +42,7 @@ bool hides_grid(Hue hue)
 enum class Found { nothing, grid, letter };
 
 // What `image` shows within one pixel of (x, y): the grid before the letter.
-Found near(const Image& image, int x, int y)
+Found found_near(const Image& image, int x, int y)
 {
     Found found = Found::nothing;
     for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, image.height - 1); ++ny) {
@@ -65,7 +65,7 @@ template <typename Mark> void look_for_grid(const Image& from, const Image& to, 
     for (int y = 0; y < from.height; ++y) {
         for (int x = 0; x < from.width; ++x) {
             if (hue_of(from.at(x, y)) == Hue::grid) {
-                mark(x, y, near(to, x, y));
+                mark(x, y, found_near(to, x, y));
             }
         }
     }

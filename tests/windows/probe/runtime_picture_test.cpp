@@ -46,6 +46,29 @@ TEST(HueOf, ReadsFilteredPixelsByHue)
     }
 }
 
+// Destination pixels sample at their centres, clamped at the edges: 2 -> 4 columns mix
+// 0, 1/4, 3/4 and all of the second pixel; 4 -> 2 average each pair; rows the same way.
+TEST(StretchLinear, MixesTheTwoSourcePixelsAroundEachCentre)
+{
+    Image pair = blank(2, 1);
+    set(pair, 1, 0, 0x00FF00);
+    EXPECT_EQ(stretch_linear(pair, 4, 1).pixels,
+              (std::vector<std::uint32_t>{0x000000, 0x004000, 0x00BF00, 0x00FF00}));
+
+    Image four = blank(4, 1);
+    set(four, 1, 0, 0xFF0000);
+    set(four, 2, 0, 0x0000FF);
+    set(four, 3, 0, 0x0000FF);
+    EXPECT_EQ(stretch_linear(four, 2, 1).pixels, (std::vector<std::uint32_t>{0x800000, 0x0000FF}));
+
+    Image column = blank(1, 2);
+    set(column, 0, 1, 0x00FF00);
+    EXPECT_EQ(stretch_linear(column, 1, 4).pixels,
+              (std::vector<std::uint32_t>{0x000000, 0x004000, 0x00BF00, 0x00FF00}));
+    EXPECT_EQ(stretch_linear(column, 3, 2).pixels,
+              (std::vector<std::uint32_t>{0, 0, 0, 0x00FF00, 0x00FF00, 0x00FF00}));
+}
+
 TEST(HueStats, CountsEachHueWithItsBoundingBox)
 {
     Image image = blank(20, 10);
