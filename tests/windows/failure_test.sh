@@ -24,6 +24,7 @@ for candidate in $WINDOWS; do
     ((CLIENT_W < 600)) && BOX=$candidate && BOX_SIZE=${CLIENT_W}x$CLIENT_H
 done
 [[ -n ${BOX:-} ]] || fail "no message box among the windows: $WINDOWS"
+# shellcheck disable=SC2034 # WINDOW is read by the functions of lib.sh
 WINDOW=$BOX
 screenshot box || fail "cannot take the message box's picture"
 note "a message box of $BOX_SIZE"
