@@ -4,6 +4,11 @@
 #pragma once
 
 #if defined(_WIN32)
+// The program calls the wide (W) forms, which the wide forms of macros such as IDC_ARROW
+// must match.
+#if !defined(UNICODE) || !defined(_UNICODE)
+#error "Build the program with UNICODE and _UNICODE defined"
+#endif
 #include <windows.h> // first: the Direct3D headers build on its types
 
 #include <d3d9.h>

@@ -5,6 +5,7 @@
 void report_failure(const char* what, const char* why)
 {
     std::fprintf(stderr, "Our Direct3D Program: could not %s: %s\n", what, why);
+    show_failure(what, why);
 }
 
 void report_last_error(const char* what)

@@ -1,10 +1,16 @@
-// One-line reports on stderr of what the program could not have at start, and why.
+// One-line reports on stderr of what the program could not have at start, and why, also
+// shown where the platform gives its users no terminal.
 #pragma once
 
 #include "graphics/platform.h"
 
-// "Our Direct3D Program: could not <what>: <why>"
+// "Our Direct3D Program: could not <what>: <why>" on stderr, then show_failure.
 void report_failure(const char* what, const char* why);
+
+// Shows the report to a user who has no terminal to read stderr: a message box on
+// Windows, whose GUI programs have no console; nothing where the program runs from a
+// terminal. The build picks the platform's definition.
+void show_failure(const char* what, const char* why);
 
 // report_failure with the text of the platform's last error.
 void report_last_error(const char* what);

@@ -1,39 +1,48 @@
 #!/usr/bin/env bash
-# Installs what the build needs, and with --test what the tests need too (with --assets
-# what the scripts that draw the icon and the README's animation need), as Debian
-# packages through apt-get (with sudo when not root). Elsewhere it names what is
-# missing and stops.
+# Installs what the build needs as Debian packages through apt-get (with sudo when not
+# root): with --test what the tests need too, with --windows only the cross toolchain of
+# the Windows build, with --assets what the scripts that draw the icon and the README's
+# animation need. Elsewhere it names what is missing and stops.
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libpng-dev
                 libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
                libclang-rt-14-dev clang-format libxdamage-dev)
-# The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
-package_test_packages=(dpkg-dev file desktop-file-utils)
-asset_packages=(webp)
 # The Wayland tests: Weston, the title bar SDL's windows get through libdecor, and the
 # software GL that SDL's window surface on Wayland is drawn through.
 test_packages+=(weston libdecor-0-plugin-1-cairo libgl1-mesa-dri libegl-mesa0)
+# The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
+test_packages+=(dpkg-dev file desktop-file-utils)
+# The Windows build (cross toolchain), and for its tests GoogleTest's sources and the
+# Windows runtime with the OpenGL and X libraries it only recommends but draws with.
+windows_packages=(cmake make g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
+windows_test_packages=(googletest wine64 libgl1-mesa-dri libglx-mesa0 libxrandr2 libxrender1
+                       libxcursor1 libxi6 libxcomposite1 libxinerama1 libxxf86vm1)
+asset_packages=(webp)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then
-    wanted+=("${test_packages[@]}")
-    wanted+=("${package_test_packages[@]}")
-fi
-if [[ "${1:-}" == "--assets" ]]; then
-    wanted+=("${asset_packages[@]}")
-fi
+case "${1:-}" in
+--test) wanted+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+--windows) wanted=("${windows_packages[@]}") ;;
+--assets) wanted+=("${asset_packages[@]}") ;;
+esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     # Not a Debian system: check by command and pkg-config name, and say what is missing.
     missing=()
-    for tool in cmake c++ make pkg-config; do
-        command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-    done
-    for lib in sdl2 wayland-client libpng gtest benchmark; do
-        pkg-config --exists "$lib" 2>/dev/null || missing+=("$lib (development files)")
-    done
+    if [[ "${1:-}" == "--windows" ]]; then
+        for tool in cmake make x86_64-w64-mingw32-g++; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+    else
+        for tool in cmake c++ make pkg-config; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+        for lib in sdl2 wayland-client libpng gtest benchmark; do
+            pkg-config --exists "$lib" 2>/dev/null || missing+=("$lib (development files)")
+        done
+    fi
     if [[ "${1:-}" == "--test" ]]; then
         for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format weston; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")

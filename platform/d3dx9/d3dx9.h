@@ -33,6 +33,7 @@ struct D3DXMATRIX : D3DMATRIX {
     // The product A * B is D3DXMatrixMultiply(A, B): A acts on a row vector first.
     D3DXMATRIX operator*(const D3DXMATRIX& other) const;
     D3DXMATRIX& operator*=(const D3DXMATRIX& other);
+    // Byte by byte, as the platform compares: 0 differs from -0, a NaN equals the same NaN.
     bool operator==(const D3DXMATRIX& other) const;
 };
 

@@ -4,6 +4,7 @@
 #include "d3dx9/d3dx9.h"
 
 #include <cmath>
+#include <cstring>
 
 D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23,
                        float f24, float f31, float f32, float f33, float f34, float f41, float f42,
@@ -30,17 +31,11 @@ D3DXMATRIX& D3DXMATRIX::operator*=(const D3DXMATRIX& other)
     return *this;
 }
 
-// Element by element, as floats compare: 0 equals -0, and a NaN equals nothing.
+// Byte by byte, as the platform's operator compares: a zero differs from a negative zero,
+// and a NaN equals the same NaN. (D3DXVECTOR3's compares its elements as floats.)
 bool D3DXMATRIX::operator==(const D3DXMATRIX& other) const
 {
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            if (m[row][column] != other.m[row][column]) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return std::memcmp(m, other.m, sizeof m) == 0;
 }
 
 // Every builder below returns null and writes nothing when handed a null pointer

@@ -92,7 +92,7 @@ TEST(LookAtLH, PutsTheEyeAtTheOriginFacingTheTarget)
         EXPECT_TRUE(reference::vector_near(p, {0, 0, distance}, scale));
         const D3DXVECTOR3 above = c.eye + c.up;
         D3DXVec3TransformCoord(&p, &above, &m);
-        EXPECT_TRUE(reference::near(p.x, 0.0, scale));
+        EXPECT_TRUE(reference::close(p.x, 0.0, scale));
         EXPECT_GT(p.y, 0.0f);
     }
 }
@@ -124,6 +124,7 @@ TEST(LookAtLH, DegenerateCamerasGiveZeroAxes)
 
 TEST(LookAtLH, NullArgumentsWriteNothing)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXVECTOR3 v(1, 2, 3);
     D3DXMATRIX m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     const D3DXMATRIX before = m;
@@ -153,7 +154,7 @@ TEST(PerspectiveFovLH, MatchesTheFormulas)
         EXPECT_EQ(D3DXMatrixPerspectiveFovLH(&m, c.fovy, c.aspect, c.zn, c.zf), &m);
         EXPECT_TRUE(reference::matrix_near(m, perspective(c.fovy, c.aspect, c.zn, c.zf)))
             << "fovy " << c.fovy;
-        EXPECT_TRUE(reference::near(m._11 * c.aspect, m._22)); // xs = ys / aspect
+        EXPECT_TRUE(reference::close(m._11 * c.aspect, m._22)); // xs = ys / aspect
     }
 }
 
@@ -167,17 +168,17 @@ TEST(PerspectiveFovLH, MapsTheFrustumOntoTheClipVolume)
         D3DXVECTOR3 p;
         const D3DXVECTOR3 near_point(0, 0, c.zn), far_point(0, 0, c.zf);
         D3DXVec3TransformCoord(&p, &near_point, &m);
-        EXPECT_TRUE(reference::near(p.z, 0.0)) << "fovy " << c.fovy;
+        EXPECT_TRUE(reference::close(p.z, 0.0)) << "fovy " << c.fovy;
         D3DXVec3TransformCoord(&p, &far_point, &m);
-        EXPECT_TRUE(reference::near(p.z, 1.0)) << "fovy " << c.fovy;
+        EXPECT_TRUE(reference::close(p.z, 1.0)) << "fovy " << c.fovy;
 
         const double z = (c.zn + c.zf) / 2.0;
         const double half_height = std::tan(c.fovy / 2.0) * z;
         const D3DXVECTOR3 corner(static_cast<float>(half_height * c.aspect),
                                  static_cast<float>(half_height), static_cast<float>(z));
         D3DXVec3TransformCoord(&p, &corner, &m);
-        EXPECT_TRUE(reference::near(p.x, 1.0)) << "fovy " << c.fovy;
-        EXPECT_TRUE(reference::near(p.y, 1.0)) << "fovy " << c.fovy;
+        EXPECT_TRUE(reference::close(p.x, 1.0)) << "fovy " << c.fovy;
+        EXPECT_TRUE(reference::close(p.y, 1.0)) << "fovy " << c.fovy;
     }
 }
 

@@ -3,8 +3,6 @@
 
 #include "reference.h"
 
-#include "d3dx9/standin.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,16 +33,16 @@ class MatrixStack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        baseline_ = standin::d3dx9::live_objects();
+        baseline_ = under_test::live_stacks();
         ASSERT_EQ(D3DXCreateMatrixStack(0, &stack_), D3D_OK);
         ASSERT_NE(stack_, nullptr);
-        EXPECT_EQ(standin::d3dx9::live_objects(), baseline_ + 1);
+        EXPECT_LIVE_STACKS(baseline_ + 1);
     }
 
     void TearDown() override
     {
         EXPECT_EQ(stack_->Release(), 0u);
-        EXPECT_EQ(standin::d3dx9::live_objects(), baseline_);
+        EXPECT_LIVE_STACKS(baseline_);
     }
 
     ID3DXMatrixStack* stack_ = nullptr;
@@ -109,6 +107,7 @@ TEST_F(MatrixStack, PushDuplicatesAndPopRestoresExactly)
 
 TEST_F(MatrixStack, OverPopLeavesIdentity)
 {
+    STANDIN_RULE("the platform keeps its last entry when it is popped");
     const D3DXMATRIX t = translation(5, 6, 7);
     stack_->LoadMatrix(&t);
     stack_->Push();
@@ -138,6 +137,7 @@ TEST_F(MatrixStack, LoadIdentityAndLoadMatrixReplaceOnlyTheTop)
 
 TEST_F(MatrixStack, NullMatricesAreRefused)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXMATRIX t = translation(1, 2, 3);
     stack_->LoadMatrix(&t);
     EXPECT_EQ(stack_->LoadMatrix(nullptr), D3DERR_INVALIDCALL);
@@ -152,14 +152,15 @@ TEST_F(MatrixStack, ReferenceCountCountsEachHolder)
     EXPECT_EQ(stack_->AddRef(), 3u);
     EXPECT_EQ(stack_->Release(), 2u);
     EXPECT_EQ(stack_->Release(), 1u);
-    EXPECT_EQ(standin::d3dx9::live_objects(), baseline_ + 1); // the fixture still holds it
+    EXPECT_LIVE_STACKS(baseline_ + 1); // the fixture still holds it
 }
 
 TEST(MatrixStackCreate, RefusesANullOutPointer)
 {
-    const long before = standin::d3dx9::live_objects();
+    STANDIN_RULE("the platform dereferences null arguments");
+    const long before = under_test::live_stacks();
     EXPECT_EQ(D3DXCreateMatrixStack(0, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(standin::d3dx9::live_objects(), before);
+    EXPECT_LIVE_STACKS(before);
 }
 
 TEST(MatrixStackCreate, IgnoresFlags)
@@ -173,19 +174,19 @@ TEST(MatrixStackCreate, IgnoresFlags)
 
 TEST(MatrixStackCreate, EachStackIsSeparate)
 {
-    const long before = standin::d3dx9::live_objects();
+    const long before = under_test::live_stacks();
     ID3DXMatrixStack* first = nullptr;
     ID3DXMatrixStack* second = nullptr;
     ASSERT_EQ(D3DXCreateMatrixStack(0, &first), D3D_OK);
     ASSERT_EQ(D3DXCreateMatrixStack(0, &second), D3D_OK);
-    EXPECT_EQ(standin::d3dx9::live_objects(), before + 2);
+    EXPECT_LIVE_STACKS(before + 2);
     const D3DXMATRIX t = translation(1, 1, 1);
     first->LoadMatrix(&t);
     EXPECT_TRUE(*second->GetTop() == identity());
     EXPECT_EQ(first->Release(), 0u);
-    EXPECT_EQ(standin::d3dx9::live_objects(), before + 1);
+    EXPECT_LIVE_STACKS(before + 1);
     EXPECT_EQ(second->Release(), 0u);
-    EXPECT_EQ(standin::d3dx9::live_objects(), before);
+    EXPECT_LIVE_STACKS(before);
 }
 
 } // namespace

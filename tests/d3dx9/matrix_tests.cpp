@@ -55,7 +55,9 @@ TEST(MatrixType, ConstructorFillsRowsInOrder)
     EXPECT_EQ(m.m[2][3], 12.0f);
 }
 
-TEST(MatrixType, EqualityLooksAtEveryElement)
+// Matrices compare as their bytes, as the platform's operator does: a zero differs from a
+// negative zero, and a NaN equals the same NaN.
+TEST(MatrixType, EqualityLooksAtEveryElementsBits)
 {
     const D3DXMATRIX base = dense_a();
     EXPECT_TRUE(base == dense_a());
@@ -66,7 +68,12 @@ TEST(MatrixType, EqualityLooksAtEveryElement)
     }
     D3DXMATRIX with_nan = base;
     with_nan._44 = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(with_nan == with_nan);
+    EXPECT_TRUE(with_nan == with_nan);
+    D3DXMATRIX zero = base;
+    zero._23 = 0.0f;
+    D3DXMATRIX negative_zero = base;
+    negative_zero._23 = -0.0f;
+    EXPECT_FALSE(zero == negative_zero);
 }
 
 TEST(MatrixType, ProductOperatorsMatchMultiply)
@@ -178,6 +185,7 @@ TEST(MatrixProduct, OutputMayAliasEitherFactor)
 
 TEST(MatrixBuilders, NullArgumentsWriteNothing)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXMATRIX a = dense_a();
     D3DXMATRIX out = dense_b();
     EXPECT_EQ(D3DXMatrixIdentity(nullptr), nullptr);

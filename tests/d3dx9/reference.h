@@ -3,7 +3,7 @@
 // of the stand-in's single-precision results against them.
 #pragma once
 
-#include "d3dx9/d3dx9.h"
+#include "math_under_test.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ inline D3DXMATRIX to_float(const Mat& m)
 
 // Single precision against double: a few float ulps of the element's magnitude,
 // with an absolute floor for elements that should be zero.
-inline ::testing::AssertionResult near(double actual, double expected, double scale = 1.0)
+inline ::testing::AssertionResult close(double actual, double expected, double scale = 1.0)
 {
     const double tolerance = 4e-6 * std::fmax(scale, std::fabs(expected));
     if (std::fabs(actual - expected) <= tolerance) {
@@ -79,7 +79,7 @@ inline ::testing::AssertionResult matrix_near(const D3DXMATRIX& actual, const Ma
 {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            if (!near(actual.m[i][j], expected[i][j], scale)) {
+            if (!close(actual.m[i][j], expected[i][j], scale)) {
                 return ::testing::AssertionFailure()
                        << "_" << i + 1 << j + 1 << " is " << actual.m[i][j] << ", expected "
                        << expected[i][j];
@@ -94,7 +94,7 @@ inline ::testing::AssertionResult vector_near(const D3DXVECTOR3& actual, const V
 {
     const double values[3] = {actual.x, actual.y, actual.z};
     for (int i = 0; i < 3; ++i) {
-        if (!near(values[i], expected[i], scale)) {
+        if (!close(values[i], expected[i], scale)) {
             return ::testing::AssertionFailure()
                    << "component " << i << " is " << values[i] << ", expected " << expected[i];
         }

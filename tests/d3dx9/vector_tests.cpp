@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -22,6 +23,20 @@ TEST(Vec3, DotAndCross)
     const D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0);
     D3DXVec3Cross(&c, &x, &y);
     EXPECT_TRUE(c == D3DXVECTOR3(0, 0, 1));
+}
+
+// Vectors, unlike matrices, compare element by element as floats: a zero equals a
+// negative zero, and a NaN equals nothing.
+TEST(Vec3, EqualityComparesFloats)
+{
+    const D3DXVECTOR3 v(1, 2, 3);
+    EXPECT_TRUE(v == D3DXVECTOR3(1, 2, 3));
+    EXPECT_FALSE(v == D3DXVECTOR3(0, 2, 3));
+    EXPECT_FALSE(v == D3DXVECTOR3(1, 0, 3));
+    EXPECT_FALSE(v == D3DXVECTOR3(1, 2, 0));
+    EXPECT_TRUE(D3DXVECTOR3(0, 1, 0) == D3DXVECTOR3(-0.0f, 1, -0.0f));
+    const D3DXVECTOR3 with_nan(1, std::numeric_limits<float>::quiet_NaN(), 3);
+    EXPECT_FALSE(with_nan == with_nan);
 }
 
 TEST(Vec3, CrossMayOverwriteItsInputs)
@@ -76,6 +91,7 @@ TEST(Vec3, TransformCoordDividesByW)
 
 TEST(Vec3, NullArgumentsWriteNothing)
 {
+    STANDIN_RULE("the platform dereferences null arguments");
     const D3DXVECTOR3 v(1, 2, 3);
     const D3DXMATRIX m(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1);
     D3DXVECTOR3 out(9, 9, 9);
