@@ -417,9 +417,10 @@ window_visible() {
 }
 
 # PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom.
+# STATS_TOOL, when set, is the program that counts them (default: x11probe).
 read_stats() {
     local out name rest
-    out=$("$X11PROBE" stats "$1.png") || fail "cannot read $1.png"
+    out=$("${STATS_TOOL:-$X11PROBE}" stats "$1.png") || fail "cannot read $1.png"
     PIC_OTHER=-1
     while read -r name rest; do
         case $name in

@@ -14,6 +14,8 @@ windows_setup() {
     [[ $# -eq 5 ]] || fail "usage: $0 EXE CAPTURE X11PROBE RUNTIME_PICTURE PREFIX"
     e2e_setup bare "$1" "$2" "$3"
     RUNTIME_PICTURE=$4
+    # Pixels are counted by hue: the runtime stretches its picture with linear filtering.
+    STATS_TOOL=$RUNTIME_PICTURE
     [[ -f $WIRELETTER ]] || fail "no $WIRELETTER: the cross build makes it"
     [[ -d $5 ]] || fail "no prefix $5: the windows_prefix test makes it"
     wine_environment "$5"
@@ -31,22 +33,6 @@ start_program() {
     "$WINE64" "$WIRELETTER" >program.out 2>program.err &
     PROGRAM_PID=$!
     E2E_PIDS+=("$PROGRAM_PID")
-}
-
-# As the end-to-end tests' read_stats, the pixels counted by hue.
-read_stats() {
-    local out name rest
-    out=$("$RUNTIME_PICTURE" stats "$1.png") || fail "cannot read $1.png"
-    PIC_OTHER=-1
-    while read -r name rest; do
-        case $name in
-        size) read -r PIC_W PIC_H <<<"$rest" ;;
-        green) read -ra GREEN <<<"$rest" ;;
-        yellow) read -ra YELLOW <<<"$rest" ;;
-        red) read -ra RED <<<"$rest" ;;
-        other) PIC_OTHER=$rest ;;
-        esac
-    done <<<"$out"
 }
 
 # The capture's back buffer for a view: as capture_view, but BACK_BUFFER is the frame
