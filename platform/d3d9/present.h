@@ -1,6 +1,7 @@
 // Inside the device stand-in: IDirect3DDevice9::Present, the one part of the device that
 // talks to SDL. Stretches the back buffer over the client area of the window's SDL
-// window surface and paces presents to the display refresh.
+// window surface, sending only what changed since the device last showed it there, and
+// paces presents to the display refresh.
 #pragma once
 
 #include "d3d9/standin.h"
@@ -23,20 +24,31 @@ private:
     bool started_ = false;
 };
 
-// Rewrites the n pixels as they show (see LazyClear), at the speed of a copy.
-void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy);
+// The tiles of the back buffer (2^shift pixels square, row-major) that changed since the
+// device `presenter` last showed it: nonzero for a changed tile.
+struct Damage {
+    const std::uint8_t* tiles;
+    int columns;
+    int rows;
+    int shift;
+    std::uint64_t presenter;
+};
 
-// Whether set_present_immediately(true), set_present_skipped(true) are in force.
+// Whether set_present_immediately(true), set_present_skipped(true), set_full_frames(true)
+// are in force.
 bool present_immediately();
 bool present_skipped();
+bool full_frames();
 
 // Tells the observer of set_present_observer, if any, that a Present succeeded.
 void notify_present();
 
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
 // gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
-// waits out the refresh interval.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClear& lazy,
-                            PresentPacer* pacer);
+// waits out the refresh interval. Only the damaged tiles are sent when the window still
+// shows what the same presenter last sent it (same surface, nothing exposed or resized
+// since); else the whole client area. `sent` says whether the window got the frame.
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage,
+                            PresentPacer* pacer, bool& sent);
 
 } // namespace standin::d3d9

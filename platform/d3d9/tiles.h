@@ -1,0 +1,111 @@
+// Inside the device stand-in: deferred drawing by tiles, behind IDirect3DDevice9::Clear,
+// DrawPrimitive and Present. Clears and planned lines are recorded, each line listed in
+// the tiles of 64 x 64 pixels it lights; flush() then draws tile by tile, so a tile's
+// colour and depth stay in the cache while its lines are drawn, and a whole Clear costs
+// only the tiles drawn. A tile whose list of commands is, byte for byte, the list it was
+// last drawn from, after the same whole Clears, already holds what it would be drawn to:
+// it is neither drawn nor reported as changed. The tiles that changed are collected until
+// a Present shows them (damage()).
+#pragma once
+
+#include "d3d9/raster.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace standin::d3d9 {
+
+// A rectangle Clear as a command: the box, the D3DCLEAR_* flags, the colour and depth.
+// Four 4-byte fields beside the box and no padding, so that commands compare byte for byte.
+struct FillCommand {
+    PixelBox box;
+    std::uint32_t flags;
+    std::uint32_t colour;
+    std::uint32_t depth;
+    std::uint32_t unused = 0;
+};
+
+// A recorded draw or rectangle Clear. A fill has an all-zero line, a line an all-zero fill.
+struct Command {
+    PlannedLine line;
+    FillCommand fill;
+    std::uint32_t is_fill = 0;
+    std::uint32_t unused = 0;
+};
+
+class TileRenderer {
+public:
+    static constexpr int kShift = 6;           // tiles of 64 x 64 pixels
+    static constexpr int kCommands = 4096;     // recorded between flushes, at most
+    static constexpr int kListEntries = 65536; // tile list entries between flushes, at most
+
+    // Allocates everything it will need; throws std::bad_alloc when memory runs out.
+    TileRenderer(int width, int height, bool depth);
+
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    // A whole Clear; only while nothing else is recorded (else flush first).
+    bool has_commands() const { return count_ > 0; }
+    void clear_whole(bool colour, std::uint32_t colour_value, bool depth, std::uint16_t z);
+
+    // Records a line or a fill; false (and nothing recorded) when there is no room until
+    // the next flush.
+    bool add_line(const PlannedLine& line);
+    bool add_fill(const FillCommand& fill);
+
+    // Draws every tile that what was recorded since the last flush changes, into the
+    // canvas (the buffers this renderer was made for). `written` holds pixels changed from
+    // outside (through LockRect) since the last flush, or is empty: those tiles are
+    // reported changed and, until drawn again after whole Clears, never taken as current.
+    void flush(const Canvas& canvas, const PixelBox& written);
+
+    // Per tile, row-major: nonzero when it changed since clear_damage(). At first, all.
+    const std::vector<std::uint8_t>& damage() const { return damage_; }
+    void clear_damage();
+
+    // When on, every tile with anything to draw is drawn at every flush (a reference).
+    void set_always_draw(bool on) { always_draw_ = on; }
+
+private:
+    struct Start { // the whole Clears that a flush starts from
+        bool colour = false;
+        bool depth = false;
+        std::uint32_t colour_value = 0;
+        std::uint16_t z = 0;
+        bool operator==(const Start&) const = default;
+    };
+
+    bool room() const;
+    void list(int tile, int command);
+    bool same_list(int tile) const;
+    void draw_tile(const Canvas& canvas, int tile) const;
+    void mark_written(const PixelBox& written);
+    void start_next();
+
+    int width_;
+    int height_;
+    bool has_depth_;
+    int columns_;
+    int rows_;
+    bool always_draw_ = false;
+
+    // This flush's commands and tile lists (linked through next_), and the last flush's.
+    std::vector<Command> commands_;
+    std::vector<Command> last_commands_;
+    int count_ = 0;
+    int last_count_ = 0;
+    std::vector<std::int32_t> head_, tail_, last_head_; // per tile: first and last entry
+    std::vector<std::int32_t> entry_, next_;            // per entry: command and next entry
+    std::vector<std::int32_t> last_entry_, last_next_;
+    int entries_ = 0;
+    std::vector<std::uint8_t> same_; // per command: equal to the last flush's at its index
+
+    Start start_;
+    Start last_start_;
+    // Per tile: its pixels are what last_start_ and its last list draw (so it may be kept).
+    std::vector<std::uint8_t> current_;
+    std::vector<std::uint8_t> damage_;
+};
+
+} // namespace standin::d3d9
