@@ -76,7 +76,8 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 }
 
 // Source and destination rectangles and dirty regions are not supported; another window
-// may stand in for the device window. The frame is drawn first, and only the tiles that
+// may stand in for the device window. The frame is drawn after the wait for the refresh,
+// so that its tiles are still in the cache when they are sent, and only the tiles that
 // changed since this device last showed it in that window are sent.
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
@@ -84,19 +85,21 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    flush();
     if (present_skipped()) {
+        flush();
         return D3D_OK;
     }
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
-    const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE) {
+        pacer_.wait_for(target);
+    }
+    flush();
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
     const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(),
                         TileRenderer::kShift, serial_};
     bool sent = false;
-    const HRESULT shown =
-        present_back_buffer(target, source, damage, paced ? &pacer_ : nullptr, sent);
+    const HRESULT shown = present_back_buffer(target, source, damage, sent);
     if (sent) {
         tiles_.clear_damage();
     }

@@ -268,8 +268,13 @@ void PresentPacer::wait(double refresh_hz)
     }
 }
 
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage,
-                            PresentPacer* pacer, bool& sent)
+void PresentPacer::wait_for(HWND window)
+{
+    SDL_Window* sdl = standin::win32::sdl_window(window);
+    wait(sdl != nullptr ? refresh_rate(sdl) : 60.0);
+}
+
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent)
 {
     sent = false;
     SDL_Window* sdl = standin::win32::sdl_window(window);
@@ -280,9 +285,6 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& 
     if (!s.watching) {
         s.watching = true; // SDL keeps it while video runs, which is until the process exits
         SDL_AddEventWatch(watch_window, nullptr);
-    }
-    if (pacer != nullptr) {
-        pacer->wait(refresh_rate(sdl));
     }
     int width = 0;
     int height = 0;

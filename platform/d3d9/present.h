@@ -18,6 +18,9 @@ class PresentPacer {
 public:
     // Waits until the next refresh is due; refresh_hz > 0.
     void wait(double refresh_hz);
+    // The same, at the refresh rate of the window's display (60 Hz where it does not say,
+    // or when the window is gone).
+    void wait_for(HWND window);
 
 private:
     std::chrono::steady_clock::time_point next_{};
@@ -44,11 +47,10 @@ bool full_frames();
 void notify_present();
 
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
-// gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
-// waits out the refresh interval. Only the damaged tiles are sent when the window still
-// shows what the same presenter last sent it (same surface, nothing exposed or resized
-// since); else the whole client area. `sent` says whether the window got the frame.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage,
-                            PresentPacer* pacer, bool& sent);
+// gone, D3D_OK with nothing shown when its client area is empty. Only the damaged tiles
+// are sent when the window still shows what the same presenter last sent it (same
+// surface, nothing exposed or resized since); else the whole client area. `sent` says
+// whether the window got the frame.
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent);
 
 } // namespace standin::d3d9

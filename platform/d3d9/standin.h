@@ -39,6 +39,14 @@ struct PresentFigures {
 };
 PresentFigures present_figures();
 
+// What the devices' tiles have cost since the process started: tiles drawn, and tiles
+// kept because what they hold is what drawing them again would give.
+struct TileFigures {
+    long long drawn = 0;
+    long long kept = 0;
+};
+TileFigures tile_figures();
+
 // A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
 struct PixelRect {
     std::uint32_t* pixels;

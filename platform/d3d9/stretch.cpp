@@ -111,8 +111,8 @@ void stretch_box(const PixelRect& source, const PixelRect& destination, const Pi
     const std::int64_t dw = destination.width;
     const std::int64_t sh = source.height;
     const std::int64_t dh = destination.height;
-    const PixelBox to = stretched_box(box, source.width, source.height, destination.width,
-                                      destination.height);
+    const PixelBox to =
+        stretched_box(box, source.width, source.height, destination.width, destination.height);
     if (to.left >= to.right || to.top >= to.bottom) {
         return;
     }

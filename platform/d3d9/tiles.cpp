@@ -1,6 +1,7 @@
 #include "d3d9/tiles.h"
 
 #include "d3d9/d3d9.h"
+#include "d3d9/standin.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,16 +25,22 @@ bool empty(const PixelBox& b)
     return b.left >= b.right || b.top >= b.bottom;
 }
 
-template <typename T>
-void fill_box(T* buffer, int width, const PixelBox& box, T value)
+template <typename T> void fill_box(T* buffer, int width, const PixelBox& box, T value)
 {
     for (int y = box.top; y < box.bottom; ++y) {
-        std::fill_n(buffer + static_cast<std::ptrdiff_t>(y) * width + box.left, box.right - box.left,
-                    value);
+        std::fill_n(buffer + static_cast<std::ptrdiff_t>(y) * width + box.left,
+                    box.right - box.left, value);
     }
 }
 
+TileFigures figures;
+
 } // namespace
+
+TileFigures tile_figures()
+{
+    return figures;
+}
 
 TileRenderer::TileRenderer(int width, int height, bool depth)
     : width_(width), height_(height), has_depth_(depth),
@@ -69,10 +76,10 @@ void TileRenderer::clear_whole(bool colour, std::uint32_t colour_value, bool dep
 
 // Room for one more command and for the longest list of tiles a line can need: a line
 // steps monotonically in both coordinates, so it passes through at most columns + rows
-// tiles.
+// tiles, and for_each_tile may name one more on either side per column of tiles.
 bool TileRenderer::room() const
 {
-    return count_ < kCommands && entries_ + columns_ + rows_ <= kListEntries;
+    return count_ < kCommands && entries_ + 3 * (columns_ + rows_) <= kListEntries;
 }
 
 void TileRenderer::list(int tile, int command)
@@ -96,10 +103,13 @@ bool TileRenderer::add_line(const PlannedLine& line)
     }
     const int index = count_++;
     Command& command = commands_[static_cast<std::size_t>(index)];
-    command = Command{};
     command.line = line;
+    command.fill = FillCommand{};
+    command.is_fill = 0;
+    command.unused = 0;
     const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
-    for_each_tile(line.walk, kShift, [&](i64 major, i64 first, i64 last) {
+    const i64 minor_limit = x_major ? height_ : width_;
+    for_each_tile(line.walk, kShift, minor_limit, [&](i64 major, i64 first, i64 last) {
         for (i64 minor = first; minor <= last; ++minor) {
             const i64 tile = x_major ? minor * columns_ + major : major * columns_ + minor;
             list(static_cast<int>(tile), index);
@@ -163,7 +173,8 @@ void TileRenderer::draw_tile(const Canvas& canvas, int tile) const
     }
     for (std::int32_t k = head_[static_cast<std::size_t>(tile)]; k >= 0;
          k = next_[static_cast<std::size_t>(k)]) {
-        const Command& command = commands_[static_cast<std::size_t>(entry_[static_cast<std::size_t>(k)])];
+        const Command& command =
+            commands_[static_cast<std::size_t>(entry_[static_cast<std::size_t>(k)])];
         if (command.is_fill == 0) {
             draw_planned(canvas, command.line, box);
             continue;
@@ -211,8 +222,8 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
     if (comparable) {
         for (int i = 0; i < count_; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            same_[at] = i < last_count_ && std::memcmp(&commands_[at], &last_commands_[at],
-                                                       sizeof(Command)) == 0;
+            same_[at] = i < last_count_ &&
+                        std::memcmp(&commands_[at], &last_commands_[at], sizeof(Command)) == 0;
         }
     }
     for (int tile = 0; tile < columns_ * rows_; ++tile) {
@@ -226,7 +237,9 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
         const bool listed = head_[at] >= 0;
         if (!kept && (listed || start_.colour || start_.depth)) {
             draw_tile(canvas, tile);
+            ++figures.drawn;
         }
+        figures.kept += kept ? 1 : 0;
         if (!kept && (listed || start_.colour || touched)) {
             damage_[at] = 1; // a depth Clear alone changes nothing shown
         }

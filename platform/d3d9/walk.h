@@ -149,18 +149,30 @@ inline bool steps_inside(const Walk& w, const AxisRect& r, i64& first, i64& coun
 // Calls f(major_tile, minor_tile_first, minor_tile_last) for the tiles of 2^shift pixels
 // square that the walk's pixels fall in, one call per column of tiles along the major
 // axis: within one such column the minor coordinate runs from its value at the first
-// step there to its value at the last. The walk lies inside the buffer.
-template <typename F> void for_each_tile(const Walk& w, int shift, F f)
+// step there to its value at the last. Worked out in double rather than by dividing, the
+// quotient (numerator + i·step) / D is off by far less than kSlack, so widening by kSlack
+// keeps every pixel's tile; a tile next to one the line lights may be named too, where
+// the line passes within kSlack of its edge. The walk lies inside [0, minor_limit).
+template <typename F> void for_each_tile(const Walk& w, int shift, i64 minor_limit, F f)
 {
+    constexpr double kSlack = 1.0 / 64.0;
+    const double per_d = 1.0 / static_cast<double>(w.denominator);
+    const auto ceiling = [](double v) { // of a value far inside the range of i64
+        const auto t = static_cast<i64>(v);
+        return t + (static_cast<double>(t) < v ? 1 : 0);
+    };
+    const auto tile_of = [&](double v) {
+        return std::clamp<i64>(ceiling(v), 0, minor_limit - 1) >> shift;
+    };
     const i64 size = i64{1} << shift;
     for (i64 i = 0; i < w.count;) {
         const i64 m = w.major + i * w.major_step;
         const i64 tile = m >> shift;
         const i64 left_in_tile = w.major_step > 0 ? ((tile + 1) << shift) - 1 - m : m - tile * size;
         const i64 last = std::min(w.count - 1, i + left_in_tile);
-        const i64 a = minor_at(w, i) >> shift;
-        const i64 b = minor_at(w, last) >> shift;
-        f(tile, std::min(a, b), std::max(a, b));
+        const double a = static_cast<double>(w.numerator + i * w.step) * per_d;
+        const double b = static_cast<double>(w.numerator + last * w.step) * per_d;
+        f(tile, tile_of(std::min(a, b) - kSlack), tile_of(std::max(a, b) + kSlack));
         i = last + 1;
     }
 }
