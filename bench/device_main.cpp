@@ -48,8 +48,12 @@ void print_frame(const Figures& figures)
 // The frame as the running program draws and presents it, hot and cold.
 void print_run(const Figures& figures)
 {
+    // Named with what Google Benchmark appends (iterations, manual time).
     const auto ns = [&](const char* heat, const char* name) {
-        return figure(figures, std::string("run/") + heat + "/" + name);
+        const std::string prefix = std::string("run/") + heat + "/" + name + "/";
+        const auto found = figures.lower_bound(prefix);
+        const bool match = found != figures.end() && found->first.rfind(prefix, 0) == 0;
+        return match ? found->second : figure(figures, prefix);
     };
     std::printf("\n== The frame as the running program pays for it (draw_frame, Present into the "
                 "window surface; medians, this run)\n");

@@ -96,8 +96,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     flush();
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(),
-                        TileRenderer::kShift, serial_};
+    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_};
     bool sent = false;
     const HRESULT shown = present_back_buffer(target, source, damage, sent);
     if (sent) {

@@ -30,7 +30,7 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-constexpr int kMaxBoxes = 64; // damaged boxes per present; more and it sends everything
+constexpr int kMaxBoxes = 256; // damaged boxes per present: at least one per row of tiles
 
 struct PresentState {
     std::atomic<bool> immediately{false};
@@ -88,42 +88,40 @@ double refresh_rate(SDL_Window* window)
     return 60.0;
 }
 
-// The damaged tiles as boxes of source pixels: per row of tiles, each run of damaged
-// tiles, joined to the box above when that has the same columns. Returns how many, or
-// -1 when there are more than the boxes held.
-int damaged_boxes(const Damage& damage, int width, int height, std::array<PixelBox, kMaxBoxes>& out)
+// The damaged boxes, one per tile, or when there are more than the boxes held, one per
+// row of tiles around that row's boxes. Returns how many.
+int damaged_boxes(const Damage& damage, std::array<PixelBox, kMaxBoxes>& out)
 {
+    const auto empty = [](const PixelBox& b) { return b.left >= b.right || b.top >= b.bottom; };
+    const int tiles = damage.columns * damage.rows;
     int count = 0;
-    const int size = 1 << damage.shift;
+    for (int tile = 0; tile < tiles && count <= kMaxBoxes; ++tile) {
+        if (!empty(damage.tiles[tile])) {
+            if (count < kMaxBoxes) {
+                out[static_cast<std::size_t>(count)] = damage.tiles[tile];
+            }
+            ++count;
+        }
+    }
+    if (count <= kMaxBoxes) {
+        return count;
+    }
+    count = 0; // rows <= kMaxBoxes: the back buffer is at most 16384 pixels tall
     for (int row = 0; row < damage.rows; ++row) {
-        const std::uint8_t* tiles =
-            damage.tiles + static_cast<std::ptrdiff_t>(row) * damage.columns;
-        const int top = row * size;
-        const int bottom = std::min(height, top + size);
-        for (int column = 0; column < damage.columns;) {
-            if (tiles[column] == 0) {
-                ++column;
+        PixelBox around{0, 0, 0, 0};
+        for (int column = 0; column < damage.columns; ++column) {
+            const PixelBox& b = damage.tiles[row * damage.columns + column];
+            if (empty(b)) {
                 continue;
             }
-            const int first = column;
-            while (column < damage.columns && tiles[column] != 0) {
-                ++column;
-            }
-            const PixelBox run{first * size, top, std::min(width, column * size), bottom};
-            PixelBox* above = nullptr;
-            for (int i = 0; i < count && above == nullptr; ++i) {
-                const PixelBox& b = out[static_cast<std::size_t>(i)];
-                above = b.bottom == top && b.left == run.left && b.right == run.right
-                            ? &out[static_cast<std::size_t>(i)]
-                            : nullptr;
-            }
-            if (above != nullptr) {
-                above->bottom = bottom;
-            } else if (count == kMaxBoxes) {
-                return -1;
-            } else {
-                out[static_cast<std::size_t>(count++)] = run;
-            }
+            around = empty(around) ? b
+                                   : PixelBox{std::min(around.left, b.left), around.top,
+                                              std::max(around.right, b.right), around.bottom};
+            around.top = std::min(around.top, b.top);
+            around.bottom = std::max(around.bottom, b.bottom);
+        }
+        if (!empty(around)) {
+            out[static_cast<std::size_t>(count++)] = around;
         }
     }
     return count;
@@ -173,10 +171,11 @@ bool send(SDL_Window* sdl, SDL_Surface* surface, const PixelRect& source, const 
           bool whole)
 {
     PresentState& s = state();
-    int boxes = whole ? -1 : damaged_boxes(damage, source.width, source.height, s.boxes);
-    if (boxes < 0) {
+    int boxes = 1;
+    if (whole) {
         s.boxes[0] = {0, 0, source.width, source.height};
-        boxes = 1;
+    } else {
+        boxes = damaged_boxes(damage, s.boxes);
     }
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
         return false;

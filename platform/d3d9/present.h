@@ -4,6 +4,7 @@
 // paces presents to the display refresh.
 #pragma once
 
+#include "d3d9/raster.h"
 #include "d3d9/standin.h"
 #include "win32/types.h"
 
@@ -27,13 +28,12 @@ private:
     bool started_ = false;
 };
 
-// The tiles of the back buffer (2^shift pixels square, row-major) that changed since the
-// device `presenter` last showed it: nonzero for a changed tile.
+// What changed in the back buffer since the device `presenter` last showed it: per tile,
+// row-major, a box of pixels (empty when nothing changed there).
 struct Damage {
-    const std::uint8_t* tiles;
+    const PixelBox* tiles;
     int columns;
     int rows;
-    int shift;
     std::uint64_t presenter;
 };
 

@@ -366,7 +366,10 @@ bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex&
 // The piece inside the box starts `first` steps into the walk: its depth is the walk's
 // moved on exactly, and its line parameter is stepped there one step at a time, as the
 // loops step it, so that every pixel gets the bits it gets when the line is drawn whole.
-void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box)
+// Moved to the canvas's origin, the walk's minor coordinate ceil(numerator / D) moves by
+// a whole number when the numerator moves by a multiple of D.
+void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box, int origin_x,
+                  int origin_y)
 {
     const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
     const Axes axes = axes_of(canvas.width, canvas.height, x_major);
@@ -378,8 +381,8 @@ void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox&
         return;
     }
     Walk w = line.walk;
-    w.major += first * w.major_step;
-    w.numerator += first * w.step;
+    w.major += first * w.major_step - (x_major ? origin_x : origin_y);
+    w.numerator += first * w.step - i64{x_major ? origin_y : origin_x} * w.denominator;
     w.count = count;
     const bool smooth = (line.flags & PlannedLine::kSmooth) != 0;
     if (smooth || (line.flags & PlannedLine::kFixedDepth) == 0) {

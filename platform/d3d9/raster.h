@@ -81,8 +81,11 @@ struct PlannedLine {
 bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex& b,
                const LineState& state, PlannedLine& line);
 
-// Draws the pixels of a planned line that lie inside the box, which lies inside the canvas.
-void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box);
+// Draws the pixels of a planned line that lie inside the box (in the coordinates of the
+// buffer the line was planned for) into a canvas whose pixel (0, 0) is the buffer's pixel
+// `origin`: the canvas may hold the whole buffer (origin 0, 0) or just the box.
+void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box,
+                  int origin_x = 0, int origin_y = 0);
 
 // Plans the segment and draws it whole.
 void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& b,

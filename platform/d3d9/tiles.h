@@ -1,11 +1,13 @@
 // Inside the device stand-in: deferred drawing by tiles, behind IDirect3DDevice9::Clear,
 // DrawPrimitive and Present. Clears and planned lines are recorded, each line listed in
-// the tiles of 64 x 64 pixels it lights; flush() then draws tile by tile, so a tile's
-// colour and depth stay in the cache while its lines are drawn, and a whole Clear costs
-// only the tiles drawn. A tile whose list of commands is, byte for byte, the list it was
-// last drawn from, after the same whole Clears, already holds what it would be drawn to:
-// it is neither drawn nor reported as changed. The tiles that changed are collected until
-// a Present shows them (damage()).
+// the tiles of 64 x 64 pixels it lights; flush() then draws tile by tile in a buffer of
+// one tile's colour and depth, which stays in the cache while its lines are drawn, and
+// writes into the back buffer only the rows that came out different. A tile whose list
+// of commands is, byte for byte, the list it was last drawn from, after the same whole
+// Clears, already holds what it would be drawn to: it is not drawn at all. A depth that a
+// whole Clear started is never written out: it is drawn again from the same list when a
+// frame without a depth Clear needs it. What changed is collected, as a box per tile,
+// until a Present shows it (damage()).
 #pragma once
 
 #include "d3d9/raster.h"
@@ -60,8 +62,9 @@ public:
     // reported changed and, until drawn again after whole Clears, never taken as current.
     void flush(const Canvas& canvas, const PixelBox& written);
 
-    // Per tile, row-major: nonzero when it changed since clear_damage(). At first, all.
-    const std::vector<std::uint8_t>& damage() const { return damage_; }
+    // Per tile, row-major: the box of pixels that changed since clear_damage(), empty when
+    // none did. At first, every tile whole.
+    const std::vector<PixelBox>& damage() const { return damage_; }
     void clear_damage();
 
     // When on, every tile with anything to draw is drawn at every flush (a reference).
@@ -76,10 +79,23 @@ private:
         bool operator==(const Start&) const = default;
     };
 
+    // The lists of one flush: commands, and per tile its entries linked through next.
+    struct Lists {
+        const std::vector<Command>& commands;
+        const std::vector<std::int32_t>& head;
+        const std::vector<std::int32_t>& entry;
+        const std::vector<std::int32_t>& next;
+    };
+
     bool room() const;
     void list(int tile, int command);
     bool same_list(int tile) const;
-    void draw_tile(const Canvas& canvas, int tile) const;
+    PixelBox tile_box(int tile) const;
+    Canvas draw_local(const Canvas& canvas, int tile, const Start& start, const Lists& lists);
+    PixelBox store_colour(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
+    void store_depth(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
+    void draw_tile(const Canvas& canvas, int tile);
+    void restore_depth(const Canvas& canvas);
     void mark_written(const PixelBox& written);
     void start_next();
 
@@ -105,7 +121,12 @@ private:
     Start last_start_;
     // Per tile: its pixels are what last_start_ and its last list draw (so it may be kept).
     std::vector<std::uint8_t> current_;
-    std::vector<std::uint8_t> damage_;
+    // Per tile: the depth buffer holds its depth; else last_start_ and its last list do.
+    std::vector<std::uint8_t> depth_stored_;
+    std::vector<PixelBox> damage_;
+    // One tile's colour and depth while it is drawn.
+    std::vector<std::uint32_t> tile_colour_;
+    std::vector<std::uint16_t> tile_depth_;
 };
 
 } // namespace standin::d3d9

@@ -67,6 +67,32 @@ inline void skip(Walk& w, i64 n)
     w.t += static_cast<double>(n) * w.dt;
 }
 
+// The least i with n + i·s >= v, and the greatest i with n + i·s <= v, for s > 0: the
+// quotient estimated in double (truncated) and made exact by comparing, which is much
+// cheaper than a 64-bit division. |v - n| stays below 2^53.
+inline i64 first_at_least(i64 n, i64 s, i64 v)
+{
+    i64 i = static_cast<i64>(static_cast<double>(v - n) / static_cast<double>(s));
+    while (n + i * s < v) {
+        ++i;
+    }
+    while (n + (i - 1) * s >= v) {
+        --i;
+    }
+    return i;
+}
+inline i64 last_at_most(i64 n, i64 s, i64 v)
+{
+    i64 i = static_cast<i64>(static_cast<double>(v - n) / static_cast<double>(s));
+    while (n + i * s > v) {
+        --i;
+    }
+    while (n + (i + 1) * s <= v) {
+        ++i;
+    }
+    return i;
+}
+
 // The steps [first, last] of w whose minor coordinate lies in [lo, hi). The minor
 // coordinate is monotonic, so they are one run of steps:
 //   lo <= minor < hi  <=>  (lo - 1)·D < numerator + i·step <= (hi - 1)·D.
@@ -84,11 +110,11 @@ inline bool minor_steps(const Walk& w, i64 lo, i64 hi, i64& first, i64& last)
         return true; // both ends inside, so all between
     }
     if (s > 0) {
-        first = std::max(first, ceil_div(low - n, s));
-        last = std::min(last, floor_div(high - n, s));
+        first = std::max(first, first_at_least(n, s, low));
+        last = std::min(last, last_at_most(n, s, high));
     } else if (s < 0) {
-        first = std::max(first, ceil_div(n - high, -s));
-        last = std::min(last, floor_div(n - low, -s));
+        first = std::max(first, first_at_least(-n, -s, -high));
+        last = std::min(last, last_at_most(-n, -s, -low));
     } else if (n < low || n > high) {
         return false;
     }
