@@ -333,19 +333,20 @@ bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex&
     if (width <= 0 || height <= 0 || !plan_steps(width, height, a, b, state.last_pixel, axes, w)) {
         return false;
     }
-    line = PlannedLine{};
+    // Every field written (no padding to leave undefined), rather than the whole zeroed
+    // first, which costs a slow string store per line.
     line.walk = w;
     line.r0 = a.r;
     line.g0 = a.g;
     line.b0 = a.b;
-    if (!state.flat) {
-        line.dr = b.r - a.r;
-        line.dg = b.g - a.g;
-        line.db = b.b - a.b;
-    }
+    line.dr = state.flat ? 0.0f : b.r - a.r;
+    line.dg = state.flat ? 0.0f : b.g - a.g;
+    line.db = state.flat ? 0.0f : b.b - a.b;
     line.z0 = a.z;
     line.z_delta = b.z - a.z;
     line.solid = pack_colour(a.r, a.g, a.b);
+    line.z = 0;
+    line.dz = 0;
     std::uint32_t flags = axes.x_major ? PlannedLine::kXMajor : 0u;
     flags |= line.dr != 0.0f || line.dg != 0.0f || line.db != 0.0f ? PlannedLine::kSmooth : 0u;
     if (state.depth_test) {

@@ -66,14 +66,15 @@ struct PlannedLine {
         kDepthInside = 32, // every step's depth lies in [0, 65535]: no clamp
         kCompareShift = 8, // the D3DCMPFUNC, 1..8, in bits 8..11
     };
+    // No default values: plan_line writes every field.
     Walk walk;
-    std::int64_t z = 0; // depth·65535 + 1/2 at step 0, 32 fraction bits
-    std::int64_t dz = 0;
-    double z0 = 0.0; // depth at the first endpoint and its change to the last
-    double z_delta = 0.0;
-    float r0 = 0, g0 = 0, b0 = 0, dr = 0, dg = 0, db = 0;
-    std::uint32_t solid = 0; // the colour when it does not vary
-    std::uint32_t flags = 0;
+    std::int64_t z; // depth·65535 + 1/2 at step 0, 32 fraction bits
+    std::int64_t dz;
+    double z0; // depth at the first endpoint and its change to the last
+    double z_delta;
+    float r0, g0, b0, dr, dg, db;
+    std::uint32_t solid; // the colour when it does not vary
+    std::uint32_t flags;
 };
 
 // Plans the segment from a to b (a is the first endpoint) over a buffer of width x

@@ -66,35 +66,25 @@ void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int 
     }
 }
 
-// Bit k set when pixels [4k, 4k + 4) of the two rows of n <= 128 pixels differ.
-std::uint32_t differing_blocks(const std::uint32_t* a, const std::uint32_t* b, int n)
+// Bit i set when pixel i of the two rows of n <= 64 pixels differs; without a branch per
+// pixel, which would be mispredicted wherever lines cross a row.
+std::uint64_t differing_pixels(const std::uint32_t* a, const std::uint32_t* b, int n)
 {
-    std::uint32_t mask = 0;
+    std::uint64_t same = 0;
     int i = 0;
 #if defined(__SSE2__)
     for (; i + 4 <= n; i += 4) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const bool same = _mm_movemask_epi8(_mm_cmpeq_epi32(x, y)) == 0xFFFF;
-        mask |= same ? 0u : 1u << (i / 4);
+        const auto four = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(x, y)));
+        same |= static_cast<std::uint64_t>(four) << i;
     }
 #endif
     for (; i < n; ++i) {
-        mask |= a[i] != b[i] ? 1u << (i / 4) : 0u;
+        same |= static_cast<std::uint64_t>(a[i] == b[i]) << i;
     }
-    return mask;
-}
-
-// Asks for the cache lines of a box of pixels, without waiting for them: the rows lie a
-// whole buffer row apart, which the processor's own prefetching does not follow far.
-void prefetch_box(const std::uint32_t* pixels, int width, const PixelBox& box)
-{
-    for (int y = box.top; y < box.bottom; ++y) {
-        const std::uint32_t* row = at(pixels, width, 0, y);
-        for (int x = box.left; x < box.right; x += 16) {
-            __builtin_prefetch(row + x);
-        }
-    }
+    const std::uint64_t row = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    return ~same & row;
 }
 
 TileFigures figures;
@@ -115,13 +105,14 @@ TileRenderer::TileRenderer(int width, int height, bool depth)
     commands_.resize(kCommands);
     last_commands_.resize(kCommands);
     same_.resize(kCommands);
-    head_.assign(tiles, -1);
-    tail_.assign(tiles, -1);
-    last_head_.assign(tiles, -1);
-    entry_.resize(entries);
-    next_.resize(entries);
-    last_entry_.resize(entries);
-    last_next_.resize(entries);
+    bounds_.resize(kCommands);
+    last_bounds_.resize(kCommands);
+    entry_tile_.resize(entries);
+    entry_command_.resize(entries);
+    first_.assign(tiles + 1, 0);
+    last_first_.assign(tiles + 1, 0);
+    list_.resize(entries);
+    last_list_.resize(entries);
     current_.assign(tiles, 0);
     depth_stored_.assign(tiles, 1); // the depth buffer starts filled
     damage_.resize(tiles);
@@ -155,16 +146,30 @@ bool TileRenderer::room() const
 
 void TileRenderer::list(int tile, int command)
 {
-    const int k = entries_++;
-    entry_[static_cast<std::size_t>(k)] = command;
-    next_[static_cast<std::size_t>(k)] = -1;
-    std::int32_t& tail = tail_[static_cast<std::size_t>(tile)];
-    if (tail >= 0) {
-        next_[static_cast<std::size_t>(tail)] = k;
-    } else {
-        head_[static_cast<std::size_t>(tile)] = k;
+    const auto k = static_cast<std::size_t>(entries_++);
+    entry_tile_[k] = tile;
+    entry_command_[k] = command;
+}
+
+// A counting sort of the entries by tile, which keeps their order within a tile: first
+// each tile's count, summed into where each tile's entries end, then the entries placed
+// from the back, which moves first_[t] back to where tile t's entries start.
+void TileRenderer::sort_lists()
+{
+    const std::size_t tiles = first_.size() - 1;
+    std::fill(first_.begin(), first_.end(), 0);
+    for (int k = 0; k < entries_; ++k) {
+        ++first_[static_cast<std::size_t>(entry_tile_[static_cast<std::size_t>(k)])];
     }
-    tail = k;
+    for (std::size_t t = 1; t < tiles; ++t) {
+        first_[t] += first_[t - 1];
+    }
+    first_[tiles] = entries_;
+    for (int k = entries_ - 1; k >= 0; --k) {
+        const auto tile = static_cast<std::size_t>(entry_tile_[static_cast<std::size_t>(k)]);
+        list_[static_cast<std::size_t>(--first_[tile])] =
+            entry_command_[static_cast<std::size_t>(k)];
+    }
 }
 
 bool TileRenderer::add_line(const PlannedLine& line)
@@ -180,6 +185,12 @@ bool TileRenderer::add_line(const PlannedLine& line)
     command.unused = 0;
     const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
     const i64 minor_limit = x_major ? height_ : width_;
+    const AxisRect r = walk_bounds(line.walk, minor_limit);
+    bounds_[static_cast<std::size_t>(index)] =
+        x_major ? PixelBox{static_cast<int>(r.major_lo), static_cast<int>(r.minor_lo),
+                           static_cast<int>(r.major_hi), static_cast<int>(r.minor_hi)}
+                : PixelBox{static_cast<int>(r.minor_lo), static_cast<int>(r.major_lo),
+                           static_cast<int>(r.minor_hi), static_cast<int>(r.major_hi)};
     for_each_tile(line.walk, kShift, minor_limit, [&](i64 major, i64 first, i64 last) {
         for (i64 minor = first; minor <= last; ++minor) {
             const i64 tile = x_major ? minor * columns_ + major : major * columns_ + minor;
@@ -196,7 +207,7 @@ bool TileRenderer::add_fill(const FillCommand& fill)
     const int right = (fill.box.right - 1) >> kShift;
     const int bottom = (fill.box.bottom - 1) >> kShift;
     const int tiles = (right - left + 1) * (bottom - top + 1);
-    if (count_ >= kCommands || entries_ + tiles > static_cast<int>(entry_.size())) {
+    if (count_ >= kCommands || entries_ + tiles > static_cast<int>(entry_tile_.size())) {
         return false;
     }
     const int index = count_++;
@@ -204,6 +215,7 @@ bool TileRenderer::add_fill(const FillCommand& fill)
     command = Command{};
     command.fill = fill;
     command.is_fill = 1;
+    bounds_[static_cast<std::size_t>(index)] = fill.box;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             list(row * columns_ + column, index);
@@ -212,21 +224,27 @@ bool TileRenderer::add_fill(const FillCommand& fill)
     return true;
 }
 
-// The tile's list names the same commands as its last one, and each is the same, byte for
-// byte, as the command of the same index in the last flush.
-bool TileRenderer::same_list(int tile) const
+// Where the tile can differ from what it was last drawn to: around every command of its
+// list that is not the same as last time, and every command of its last list that is not
+// the same now (a command that is the same lights the same tiles, so it is in both lists,
+// in the same order among the others that are the same).
+PixelBox TileRenderer::changed_part(int tile) const
 {
-    std::int32_t a = head_[static_cast<std::size_t>(tile)];
-    std::int32_t b = last_head_[static_cast<std::size_t>(tile)];
-    for (; a >= 0 && b >= 0;
-         a = next_[static_cast<std::size_t>(a)], b = last_next_[static_cast<std::size_t>(b)]) {
-        const std::int32_t command = entry_[static_cast<std::size_t>(a)];
-        if (command != last_entry_[static_cast<std::size_t>(b)] ||
-            same_[static_cast<std::size_t>(command)] == 0) {
-            return false;
+    const auto t = static_cast<std::size_t>(tile);
+    PixelBox part{0, 0, 0, 0};
+    for (std::int32_t k = first_[t]; k < first_[t + 1]; ++k) {
+        const auto command = static_cast<std::size_t>(list_[static_cast<std::size_t>(k)]);
+        if (same_[command] == 0) {
+            part = united(part, bounds_[command]);
         }
     }
-    return a < 0 && b < 0;
+    for (std::int32_t k = last_first_[t]; k < last_first_[t + 1]; ++k) {
+        const std::int32_t command = last_list_[static_cast<std::size_t>(k)];
+        if (command >= count_ || same_[static_cast<std::size_t>(command)] == 0) {
+            part = united(part, last_bounds_[static_cast<std::size_t>(command)]);
+        }
+    }
+    return intersect(part, tile_box(tile));
 }
 
 PixelBox TileRenderer::tile_box(int tile) const
@@ -237,13 +255,13 @@ PixelBox TileRenderer::tile_box(int tile) const
             std::min(height_, (row + 1) << kShift)};
 }
 
-// Draws the tile into the tile buffers, whose pixel (0, 0) is the tile's top left: the
-// whole Clears of `start`, or else what the buffers hold there, then the tile's commands
-// in the order they came, each cut to the tile. Returns the tile buffers as a canvas.
-Canvas TileRenderer::draw_local(const Canvas& canvas, int tile, const Start& start,
-                                const Lists& lists)
+// Draws the box of the tile (all of it, or a part) into the tile buffers, whose pixel
+// (0, 0) is the box's top left: the whole Clears of `start`, or else what the buffers hold
+// there, then the tile's commands in the order they came, each cut to the box. Returns the
+// tile buffers as a canvas of the box.
+Canvas TileRenderer::draw_local(const Canvas& canvas, int tile, const PixelBox& box,
+                                const Start& start, const Lists& lists)
 {
-    const PixelBox box = tile_box(tile);
     const int w = box.right - box.left;
     const int h = box.bottom - box.top;
     const Canvas local{tile_colour_.data(), has_depth_ ? tile_depth_.data() : nullptr, w, h};
@@ -260,10 +278,10 @@ Canvas TileRenderer::draw_local(const Canvas& canvas, int tile, const Start& sta
         copy_box<std::uint16_t>(canvas.depth, width_, box.left, box.top, local.depth, w, 0, 0, w,
                                 h);
     }
-    for (std::int32_t k = lists.head[static_cast<std::size_t>(tile)]; k >= 0;
-         k = lists.next[static_cast<std::size_t>(k)]) {
+    const auto t = static_cast<std::size_t>(tile);
+    for (std::int32_t k = lists.first[t]; k < lists.first[t + 1]; ++k) {
         const Command& command =
-            lists.commands[static_cast<std::size_t>(lists.entry[static_cast<std::size_t>(k)])];
+            lists.commands[static_cast<std::size_t>(lists.list[static_cast<std::size_t>(k)])];
         if (command.is_fill == 0) {
             draw_planned(local, command.line, box, box.left, box.top);
             continue;
@@ -283,23 +301,23 @@ Canvas TileRenderer::draw_local(const Canvas& canvas, int tile, const Start& sta
 }
 
 // Writes the rows of the tile that differ from what the back buffer holds; returns the
-// box of the pixels that differed, to 4 pixels across. Comparing first costs little more
-// than writing: the write would have to fetch those cache lines anyway.
+// box of the pixels that differed. Comparing first costs little more than writing: the
+// write would have to fetch those cache lines anyway.
 PixelBox TileRenderer::store_colour(const Canvas& canvas, const Canvas& local,
                                     const PixelBox& box) const
 {
     const int w = local.width;
-    std::uint32_t columns = 0; // blocks of 4 that differ in any row
+    std::uint64_t columns = 0; // pixels that differ in any row
     int top = local.height;
     int bottom = 0;
     for (int y = 0; y < local.height; ++y) {
         const std::uint32_t* drawn = at(local.colour, w, 0, y);
         std::uint32_t* held = at(canvas.colour, width_, box.left, box.top + y);
-        const std::uint32_t blocks = differing_blocks(drawn, held, w);
-        if (blocks == 0) {
+        const std::uint64_t differ = differing_pixels(drawn, held, w);
+        if (differ == 0) {
             continue;
         }
-        columns |= blocks;
+        columns |= differ;
         top = std::min(top, y);
         bottom = y + 1;
         std::memcpy(held, drawn, static_cast<std::size_t>(w) * 4);
@@ -307,9 +325,8 @@ PixelBox TileRenderer::store_colour(const Canvas& canvas, const Canvas& local,
     if (columns == 0) {
         return {0, 0, 0, 0};
     }
-    const int first = 4 * std::countr_zero(columns);
-    const int last = std::min(w, 4 * (32 - std::countl_zero(columns)));
-    return {box.left + first, box.top + top, box.left + last, box.top + bottom};
+    return {box.left + std::countr_zero(columns), box.top + top,
+            box.left + 64 - std::countl_zero(columns), box.top + bottom};
 }
 
 void TileRenderer::store_depth(const Canvas& canvas, const Canvas& local, const PixelBox& box) const
@@ -320,12 +337,10 @@ void TileRenderer::store_depth(const Canvas& canvas, const Canvas& local, const 
 
 // A tile drawn from a whole depth Clear keeps its depth only in the tile buffer; any
 // other writes it back.
-void TileRenderer::draw_tile(const Canvas& canvas, int tile)
+void TileRenderer::draw_tile(const Canvas& canvas, int tile, const PixelBox& box)
 {
     const auto at_tile = static_cast<std::size_t>(tile);
-    const PixelBox box = tile_box(tile);
-    prefetch_box(canvas.colour, width_, box); // arrives while the tile is drawn
-    const Canvas local = draw_local(canvas, tile, start_, {commands_, head_, entry_, next_});
+    const Canvas local = draw_local(canvas, tile, box, start_, {commands_, first_, list_});
     damage_[at_tile] = united(damage_[at_tile], store_colour(canvas, local, box));
     if (local.depth != nullptr) {
         if (!start_.depth) {
@@ -344,8 +359,8 @@ void TileRenderer::restore_depth(const Canvas& canvas)
         if (depth_stored_[static_cast<std::size_t>(tile)] != 0) {
             continue;
         }
-        const Canvas local = draw_local(canvas, tile, last_start_,
-                                        {last_commands_, last_head_, last_entry_, last_next_});
+        const Canvas local = draw_local(canvas, tile, tile_box(tile), last_start_,
+                                        {last_commands_, last_first_, last_list_});
         store_depth(canvas, local, tile_box(tile));
         depth_stored_[static_cast<std::size_t>(tile)] = 1;
     }
@@ -366,10 +381,11 @@ void TileRenderer::mark_written(const PixelBox& written)
     }
 }
 
-// A tile is kept when it starts from the same whole Clears as when it was last drawn,
-// nothing wrote into it from outside, and its list is the same: what it holds is what
-// drawing it again would give, in both buffers. A tile drawn from anything but whole
-// Clears of every buffer depends on what it held before, so it is never kept next time.
+// A tile is drawn again only where it can change (changed_part) when it starts from the
+// same whole Clears as when it was last drawn and nothing wrote into it from outside:
+// elsewhere what it holds is what drawing it again would give, in both buffers. A tile
+// drawn from anything but whole Clears of every buffer depends on what it held before, so
+// it is drawn whole the next time.
 void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
 {
     const bool outside = !empty(written);
@@ -382,6 +398,7 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
     if (has_depth_ && !start_.depth) {
         restore_depth(canvas);
     }
+    sort_lists();
     const bool from_clears = start_.colour && (start_.depth || !has_depth_);
     const bool comparable = from_clears && start_ == last_start_ && !always_draw_;
     if (comparable) {
@@ -393,13 +410,16 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
     }
     for (int tile = 0; tile < columns_ * rows_; ++tile) {
         const auto at = static_cast<std::size_t>(tile);
-        const bool touched = outside && !empty(intersect(written, tile_box(tile)));
-        const bool kept = comparable && current_[at] != 0 && !touched && same_list(tile);
-        if (!kept && (head_[at] >= 0 || start_.colour || start_.depth)) {
-            draw_tile(canvas, tile);
+        const PixelBox whole = tile_box(tile);
+        const bool touched = outside && !empty(intersect(written, whole));
+        const bool known = comparable && current_[at] != 0 && !touched;
+        const PixelBox part = known ? changed_part(tile) : whole;
+        const bool listed = first_[at + 1] > first_[at];
+        if (!empty(part) && (listed || start_.colour || start_.depth)) {
+            draw_tile(canvas, tile, part);
             ++figures.drawn;
         }
-        figures.kept += kept ? 1 : 0;
+        figures.kept += known && empty(part) ? 1 : 0;
         current_[at] = from_clears && !touched ? 1 : 0;
     }
     start_next();
@@ -409,16 +429,14 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
 void TileRenderer::start_next()
 {
     commands_.swap(last_commands_);
-    head_.swap(last_head_);
-    entry_.swap(last_entry_);
-    next_.swap(last_next_);
+    bounds_.swap(last_bounds_);
+    first_.swap(last_first_);
+    list_.swap(last_list_);
     last_count_ = count_;
     last_start_ = start_;
     count_ = 0;
     entries_ = 0;
     start_ = Start{};
-    std::fill(head_.begin(), head_.end(), -1);
-    std::fill(tail_.begin(), tail_.end(), -1);
 }
 
 void TileRenderer::clear_damage()

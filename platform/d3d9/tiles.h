@@ -2,12 +2,16 @@
 // DrawPrimitive and Present. Clears and planned lines are recorded, each line listed in
 // the tiles of 64 x 64 pixels it lights; flush() then draws tile by tile in a buffer of
 // one tile's colour and depth, which stays in the cache while its lines are drawn, and
-// writes into the back buffer only the rows that came out different. A tile whose list
-// of commands is, byte for byte, the list it was last drawn from, after the same whole
-// Clears, already holds what it would be drawn to: it is not drawn at all. A depth that a
-// whole Clear started is never written out: it is drawn again from the same list when a
-// frame without a depth Clear needs it. What changed is collected, as a box per tile,
-// until a Present shows it (damage()).
+// writes into the back buffer only the rows that came out different.
+//
+// A tile drawn from the same whole Clears as last time, whose list names the same
+// commands except some that changed (compared byte for byte with the command of the same
+// index last time), can differ from what it holds only where a changed command, old or
+// new, may draw: every other pixel is drawn by the same commands in the same order. Only
+// the box around those is drawn again, and a tile without one is not drawn at all. A
+// depth that a whole Clear started is never written out: it is drawn again from the same
+// list when a frame without a depth Clear needs it. What changed is collected, as a box
+// per tile, until a Present shows it (damage()).
 #pragma once
 
 #include "d3d9/raster.h"
@@ -79,22 +83,24 @@ private:
         bool operator==(const Start&) const = default;
     };
 
-    // The lists of one flush: commands, and per tile its entries linked through next.
+    // The lists of one flush: commands, and the commands of tile t, in the order they came,
+    // at list[first[t]] to list[first[t + 1]].
     struct Lists {
         const std::vector<Command>& commands;
-        const std::vector<std::int32_t>& head;
-        const std::vector<std::int32_t>& entry;
-        const std::vector<std::int32_t>& next;
+        const std::vector<std::int32_t>& first;
+        const std::vector<std::int32_t>& list;
     };
 
     bool room() const;
     void list(int tile, int command);
-    bool same_list(int tile) const;
+    void sort_lists();
+    PixelBox changed_part(int tile) const;
     PixelBox tile_box(int tile) const;
-    Canvas draw_local(const Canvas& canvas, int tile, const Start& start, const Lists& lists);
+    Canvas draw_local(const Canvas& canvas, int tile, const PixelBox& box, const Start& start,
+                      const Lists& lists);
     PixelBox store_colour(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
     void store_depth(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
-    void draw_tile(const Canvas& canvas, int tile);
+    void draw_tile(const Canvas& canvas, int tile, const PixelBox& box);
     void restore_depth(const Canvas& canvas);
     void mark_written(const PixelBox& written);
     void start_next();
@@ -106,16 +112,20 @@ private:
     int rows_;
     bool always_draw_ = false;
 
-    // This flush's commands and tile lists (linked through next_), and the last flush's.
+    // This flush's commands and tile lists, and the last flush's. While recording, the
+    // entries (tile, command) come in the order they are listed; flush() sorts them by
+    // tile into first_ and list_, so that a tile's list is read in one sweep.
     std::vector<Command> commands_;
     std::vector<Command> last_commands_;
     int count_ = 0;
     int last_count_ = 0;
-    std::vector<std::int32_t> head_, tail_, last_head_; // per tile: first and last entry
-    std::vector<std::int32_t> entry_, next_;            // per entry: command and next entry
-    std::vector<std::int32_t> last_entry_, last_next_;
+    std::vector<std::int32_t> entry_tile_, entry_command_;
     int entries_ = 0;
+    std::vector<std::int32_t> first_, list_; // see Lists
+    std::vector<std::int32_t> last_first_, last_list_;
     std::vector<std::uint8_t> same_; // per command: equal to the last flush's at its index
+    std::vector<PixelBox> bounds_;   // per command: a box around every pixel it may change
+    std::vector<PixelBox> last_bounds_;
 
     Start start_;
     Start last_start_;

@@ -172,6 +172,28 @@ inline bool steps_inside(const Walk& w, const AxisRect& r, i64& first, i64& coun
     return true;
 }
 
+// The ceiling of a value far inside the range of i64, without a call.
+inline i64 ceiling(double v)
+{
+    const auto t = static_cast<i64>(v);
+    return t + (static_cast<double>(t) < v ? 1 : 0);
+}
+
+// A box around every pixel of the walk, which lies inside [0, minor_limit) on the minor
+// axis. The minor coordinate is ceil((numerator + i·step) / D), worked out in double and
+// widened by kSlack as in for_each_tile.
+inline AxisRect walk_bounds(const Walk& w, i64 minor_limit)
+{
+    constexpr double kSlack = 1.0 / 64.0;
+    const double per_d = 1.0 / static_cast<double>(w.denominator);
+    const double a = static_cast<double>(w.numerator) * per_d;
+    const double b = static_cast<double>(w.numerator + (w.count - 1) * w.step) * per_d;
+    const i64 end = w.major + (w.count - 1) * w.major_step;
+    return {std::min(w.major, end), std::max(w.major, end) + 1,
+            std::clamp<i64>(ceiling(std::min(a, b) - kSlack), 0, minor_limit - 1),
+            std::clamp<i64>(ceiling(std::max(a, b) + kSlack), 0, minor_limit - 1) + 1};
+}
+
 // Calls f(major_tile, minor_tile_first, minor_tile_last) for the tiles of 2^shift pixels
 // square that the walk's pixels fall in, one call per column of tiles along the major
 // axis: within one such column the minor coordinate runs from its value at the first
@@ -183,10 +205,6 @@ template <typename F> void for_each_tile(const Walk& w, int shift, i64 minor_lim
 {
     constexpr double kSlack = 1.0 / 64.0;
     const double per_d = 1.0 / static_cast<double>(w.denominator);
-    const auto ceiling = [](double v) { // of a value far inside the range of i64
-        const auto t = static_cast<i64>(v);
-        return t + (static_cast<double>(t) < v ? 1 : 0);
-    };
     const auto tile_of = [&](double v) {
         return std::clamp<i64>(ceiling(v), 0, minor_limit - 1) >> shift;
     };
