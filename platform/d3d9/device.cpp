@@ -48,6 +48,7 @@ void Device::flush()
 {
     tiles_.set_always_draw(full_frames());
     tiles_.flush(canvas(), back_buffer_->take_written());
+    calls_.next_flush();
 }
 
 void Device::flush_if_locked()

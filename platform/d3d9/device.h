@@ -72,6 +72,8 @@ private:
     LineState line_state() const;
     void clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z);
     void draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
+    void plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m, bool lighting,
+                    const std::byte* base, const LineState& state);
     void record_line(const PlannedLine& line);
     // Draws what is recorded into the buffers.
     void flush();
@@ -90,6 +92,7 @@ private:
     std::shared_ptr<BackBuffer> back_buffer_;
     std::vector<std::uint16_t, HugePages<std::uint16_t>> depth_; // empty without a depth buffer
     TileRenderer tiles_;
+    CallMemory calls_; // the last flush's draw calls, to repeat what they recorded
     Finisher finisher_;
     std::uint64_t serial_; // tells this device's presents from another's
     // Render states by number: the platform's own end at 209, so a table of 256 holds

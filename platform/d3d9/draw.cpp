@@ -82,14 +82,50 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
     return D3D_OK;
 }
 
+namespace {
+
+// Everything a draw's lines depend on besides its vertices (and the viewport, which is the
+// device's back buffer): 96 bytes, no padding.
+struct DrawInputs {
+    D3DMATRIX m;
+    std::uint32_t type, count, lighting, last_pixel, depth_test, depth_write, compare, flat;
+};
+static_assert(sizeof(DrawInputs) == sizeof(D3DMATRIX) + 8 * 4, "compared byte for byte");
+
+} // namespace
+
+// A call whose inputs are those of the call at the same place in the last flush records
+// what that call recorded.
 void Device::draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     const D3DMATRIX m = multiply(multiply(world_, view_), projection_);
     const bool lighting = render_states_[D3DRS_LIGHTING] != FALSE;
     const std::byte* base =
         stream_->bytes() + stream_offset_ + std::size_t{startVertex} * kLineStride;
-    const D3DVIEWPORT9 port = viewport();
     const LineState state = line_state();
+    const DrawInputs inputs{m,
+                            static_cast<std::uint32_t>(type),
+                            primitiveCount,
+                            lighting,
+                            state.last_pixel,
+                            state.depth_test,
+                            state.depth_write,
+                            static_cast<std::uint32_t>(state.compare),
+                            state.flat};
+    const std::size_t vertices =
+        type == D3DPT_LINELIST ? 2 * std::size_t{primitiveCount} : std::size_t{primitiveCount} + 1;
+    const CallRecord* same = calls_.begin(&inputs, sizeof inputs, base, vertices * kLineStride,
+                                          tiles_.next_command(), tiles_.next_entry());
+    if (same == nullptr || !tiles_.repeat(*same)) {
+        plan_lines(type, primitiveCount, m, lighting, base, state);
+    }
+    calls_.end(tiles_.next_command(), tiles_.next_entry());
+}
+
+void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m,
+                        bool lighting, const std::byte* base, const LineState& state)
+{
+    const D3DVIEWPORT9 port = viewport();
     const int width = back_buffer_->width;
     const int height = back_buffer_->height;
     // Copies of the ends, since clipping moves them and a strip shares its vertices.

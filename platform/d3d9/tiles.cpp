@@ -109,6 +109,8 @@ TileRenderer::TileRenderer(int width, int height, bool depth)
     last_bounds_.resize(kCommands);
     entry_tile_.resize(entries);
     entry_command_.resize(entries);
+    last_entry_tile_.resize(entries);
+    last_entry_command_.resize(entries);
     first_.assign(tiles + 1, 0);
     last_first_.assign(tiles + 1, 0);
     list_.resize(entries);
@@ -183,6 +185,7 @@ bool TileRenderer::add_line(const PlannedLine& line)
     command.fill = FillCommand{};
     command.is_fill = 0;
     command.unused = 0;
+    same_[static_cast<std::size_t>(index)] = kUnknown;
     const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
     const i64 minor_limit = x_major ? height_ : width_;
     const AxisRect r = walk_bounds(line.walk, minor_limit);
@@ -216,11 +219,33 @@ bool TileRenderer::add_fill(const FillCommand& fill)
     command.fill = fill;
     command.is_fill = 1;
     bounds_[static_cast<std::size_t>(index)] = fill.box;
+    same_[static_cast<std::size_t>(index)] = kUnknown;
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column) {
             list(row * columns_ + column, index);
         }
     }
+    return true;
+}
+
+bool TileRenderer::repeat(const CallRecord& call)
+{
+    if (call.first_command != count_ || count_ + call.commands > kCommands ||
+        entries_ + call.entries > kListEntries) {
+        return false;
+    }
+    const auto first = static_cast<std::size_t>(call.first_command);
+    const auto n = static_cast<std::size_t>(call.commands);
+    std::memcpy(&commands_[first], &last_commands_[first], n * sizeof(Command));
+    std::memcpy(&bounds_[first], &last_bounds_[first], n * sizeof(PixelBox));
+    std::fill_n(same_.begin() + static_cast<std::ptrdiff_t>(first), n, std::uint8_t{kSame});
+    const auto from = static_cast<std::size_t>(call.first_entry);
+    const auto to = static_cast<std::size_t>(entries_);
+    const auto e = static_cast<std::size_t>(call.entries);
+    std::memcpy(&entry_tile_[to], &last_entry_tile_[from], e * sizeof(std::int32_t));
+    std::memcpy(&entry_command_[to], &last_entry_command_[from], e * sizeof(std::int32_t));
+    count_ += call.commands;
+    entries_ += call.entries;
     return true;
 }
 
@@ -234,13 +259,13 @@ PixelBox TileRenderer::changed_part(int tile) const
     PixelBox part{0, 0, 0, 0};
     for (std::int32_t k = first_[t]; k < first_[t + 1]; ++k) {
         const auto command = static_cast<std::size_t>(list_[static_cast<std::size_t>(k)]);
-        if (same_[command] == 0) {
+        if (same_[command] != kSame) {
             part = united(part, bounds_[command]);
         }
     }
     for (std::int32_t k = last_first_[t]; k < last_first_[t + 1]; ++k) {
         const std::int32_t command = last_list_[static_cast<std::size_t>(k)];
-        if (command >= count_ || same_[static_cast<std::size_t>(command)] == 0) {
+        if (command >= count_ || same_[static_cast<std::size_t>(command)] != kSame) {
             part = united(part, last_bounds_[static_cast<std::size_t>(command)]);
         }
     }
@@ -404,8 +429,12 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
     if (comparable) {
         for (int i = 0; i < count_; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            same_[at] = i < last_count_ &&
-                        std::memcmp(&commands_[at], &last_commands_[at], sizeof(Command)) == 0;
+            if (same_[at] == kUnknown) {
+                const bool same =
+                    i < last_count_ &&
+                    std::memcmp(&commands_[at], &last_commands_[at], sizeof(Command)) == 0;
+                same_[at] = same ? kSame : kChanged;
+            }
         }
     }
     for (int tile = 0; tile < columns_ * rows_; ++tile) {
@@ -432,6 +461,8 @@ void TileRenderer::start_next()
     bounds_.swap(last_bounds_);
     first_.swap(last_first_);
     list_.swap(last_list_);
+    entry_tile_.swap(last_entry_tile_);
+    entry_command_.swap(last_entry_command_);
     last_count_ = count_;
     last_start_ = start_;
     count_ = 0;

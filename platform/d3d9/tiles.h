@@ -14,6 +14,7 @@
 // per tile, until a Present shows it (damage()).
 #pragma once
 
+#include "d3d9/calls.h"
 #include "d3d9/raster.h"
 
 #include <cstdint>
@@ -59,6 +60,14 @@ public:
     // the next flush.
     bool add_line(const PlannedLine& line);
     bool add_fill(const FillCommand& fill);
+
+    // Where the next command and tile entry will go.
+    int next_command() const { return count_; }
+    int next_entry() const { return entries_; }
+    // Records again what a call of the last flush recorded, when it starts at the same
+    // command (so each command keeps its index and is known to be the same); false, with
+    // nothing recorded, when it does not or there is no room.
+    bool repeat(const CallRecord& call);
 
     // Draws every tile that what was recorded since the last flush changes, into the
     // canvas (the buffers this renderer was made for). `written` holds pixels changed from
@@ -120,11 +129,15 @@ private:
     int count_ = 0;
     int last_count_ = 0;
     std::vector<std::int32_t> entry_tile_, entry_command_;
+    std::vector<std::int32_t> last_entry_tile_, last_entry_command_;
     int entries_ = 0;
     std::vector<std::int32_t> first_, list_; // see Lists
     std::vector<std::int32_t> last_first_, last_list_;
-    std::vector<std::uint8_t> same_; // per command: equal to the last flush's at its index
-    std::vector<PixelBox> bounds_;   // per command: a box around every pixel it may change
+    // Per command: kSame or kChanged, compared with the last flush's at its index, or
+    // kUnknown until the flush compares it.
+    enum Sameness : std::uint8_t { kChanged, kSame, kUnknown };
+    std::vector<std::uint8_t> same_;
+    std::vector<PixelBox> bounds_; // per command: a box around every pixel it may change
     std::vector<PixelBox> last_bounds_;
 
     Start start_;
