@@ -30,9 +30,9 @@ const CallRecord* CallMemory::begin(const void* a, std::size_t a_bytes, const vo
     calls_.push_back({{first_command, 0, first_entry, 0}, used_, bytes});
     open_ = true;
     const Call* same = place < last_calls_.size() ? &last_calls_[place] : nullptr;
-    const bool match = same != nullptr && same->bytes == bytes &&
-                       std::memcmp(last_input_.data() + same->input, input_.data() + used_,
-                                   bytes) == 0;
+    const bool match =
+        same != nullptr && same->bytes == bytes &&
+        std::memcmp(last_input_.data() + same->input, input_.data() + used_, bytes) == 0;
     used_ += bytes;
     return match ? &same->record : nullptr;
 }

@@ -17,9 +17,10 @@ namespace {
 // What a window surface was last sent, and by whom. The surface holds that picture until
 // SDL makes a new one, or the window system loses what the window showed (it then sends
 // an expose, a size change, a restore, ...): any of those, and the next present sends all.
+// Windows are told apart by SDL's window ID, which SDL never hands out twice.
 struct Shown {
     std::uint64_t presenter = 0;
-    SDL_Window* window = nullptr;
+    Uint32 window = 0;
     SDL_Surface* surface = nullptr;
     void* pixels = nullptr;
     int width = 0;
@@ -30,7 +31,8 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-constexpr int kMaxBoxes = 256; // damaged boxes per present: at least one per row of tiles
+constexpr int kMaxBoxes = 256;      // damaged boxes per present: at least one per row of tiles
+constexpr std::size_t kWindows = 8; // windows whose last picture is remembered
 
 struct PresentState {
     std::atomic<bool> immediately{false};
@@ -40,8 +42,9 @@ struct PresentState {
     PresentObserver observer = nullptr;
     void* observer_context = nullptr;
     bool watching = false;
-    unsigned window_events = 0; // window events that may have lost what a window showed
-    Shown shown;
+    unsigned window_events = 0;          // window events that may have lost what a window showed
+    std::array<Shown, kWindows> shown{}; // the oldest is forgotten first
+    std::size_t oldest = 0;
     std::array<PixelBox, kMaxBoxes> boxes{};
     std::array<SDL_Rect, kMaxBoxes> rects{};
     PresentFigures figures;
@@ -72,6 +75,22 @@ int watch_window(void* /*context*/, SDL_Event* event)
         }
     }
     return 1;
+}
+
+// What the window was last sent; a blank record in place of the oldest when none is kept.
+Shown& shown_in(Uint32 window)
+{
+    PresentState& s = state();
+    for (Shown& shown : s.shown) {
+        if (shown.window == window) {
+            return shown;
+        }
+    }
+    Shown& forgotten = s.shown[s.oldest];
+    s.oldest = (s.oldest + 1) % kWindows;
+    forgotten = Shown{};
+    forgotten.window = window;
+    return forgotten;
 }
 
 // The window's display refresh in Hz; 60 when SDL does not know it.
@@ -295,14 +314,15 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& 
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    const Shown now{damage.presenter, sdl,        surface,        surface->pixels,
-                    surface->w,       surface->h, surface->pitch, surface->format->format,
+    const Shown now{damage.presenter, SDL_GetWindowID(sdl), surface,        surface->pixels,
+                    surface->w,       surface->h,           surface->pitch, surface->format->format,
                     s.window_events};
-    if (!send(sdl, surface, source, damage, full_frames() || !(now == s.shown))) {
-        s.shown = Shown{};
+    Shown& last = shown_in(now.window);
+    if (!send(sdl, surface, source, damage, full_frames() || !(now == last))) {
+        last = Shown{};
         return D3DERR_INVALIDCALL;
     }
-    s.shown = now;
+    last = now;
     sent = true;
     return D3D_OK;
 }
