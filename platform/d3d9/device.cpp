@@ -47,8 +47,9 @@ Device::~Device()
 void Device::flush()
 {
     tiles_.set_always_draw(full_frames());
-    tiles_.flush(canvas(), back_buffer_->take_written());
-    calls_.next_flush();
+    if (tiles_.flush(canvas(), back_buffer_->take_written())) {
+        calls_.next_flush();
+    }
 }
 
 void Device::flush_if_locked()

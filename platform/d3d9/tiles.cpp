@@ -411,14 +411,14 @@ void TileRenderer::mark_written(const PixelBox& written)
 // elsewhere what it holds is what drawing it again would give, in both buffers. A tile
 // drawn from anything but whole Clears of every buffer depends on what it held before, so
 // it is drawn whole the next time.
-void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
+bool TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
 {
     const bool outside = !empty(written);
     if (outside) {
         mark_written(written);
     }
     if (count_ == 0 && !start_.colour && !start_.depth) {
-        return;
+        return false;
     }
     if (has_depth_ && !start_.depth) {
         restore_depth(canvas);
@@ -452,6 +452,7 @@ void TileRenderer::flush(const Canvas& canvas, const PixelBox& written)
         current_[at] = from_clears && !touched ? 1 : 0;
     }
     start_next();
+    return true;
 }
 
 // This flush's commands and lists become the last ones; the next flush starts empty.

@@ -73,7 +73,9 @@ public:
     // canvas (the buffers this renderer was made for). `written` holds pixels changed from
     // outside (through LockRect) since the last flush, or is empty: those tiles are
     // reported changed and, until drawn again after whole Clears, never taken as current.
-    void flush(const Canvas& canvas, const PixelBox& written);
+    // Returns false when nothing was recorded: the next flush then still compares with the
+    // last one.
+    bool flush(const Canvas& canvas, const PixelBox& written);
 
     // Per tile, row-major: the box of pixels that changed since clear_damage(), empty when
     // none did. At first, every tile whole.
