@@ -85,8 +85,8 @@ Shown shown(SDL_Window* window)
 // Vertices at screen positions, for identity transforms.
 Vertex point(double x, double y, float z, D3DCOLOR colour)
 {
-    return {static_cast<float>(2.0 * x / 800.0 - 1.0), static_cast<float>(1.0 - 2.0 * y / 600.0),
-            z, colour};
+    return {static_cast<float>(2.0 * x / 800.0 - 1.0), static_cast<float>(1.0 - 2.0 * y / 600.0), z,
+            colour};
 }
 
 void draw_list(IDirect3DDevice9* device, const std::vector<Vertex>& vertices)
@@ -150,9 +150,16 @@ protected:
         ASSERT_NE(reference_.device, nullptr);
     }
 
+    // A pixel the frame must show, worked out by hand: the reference runs the same code, so
+    // a fault both devices share would go unseen without these.
+    struct Probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+
     // Draws the frame on both devices and presents it; then both must show the same, and
     // the tiled device must have sent just the changed boxes (everything, the first time).
-    void frame(const Draw& draw, const std::string& what)
+    void frame(const Draw& draw, const std::string& what, const std::vector<Probe>& probes = {})
     {
         SCOPED_TRACE(what);
         const long long sent_before = standin::d3d9::present_figures().pixels;
@@ -164,7 +171,12 @@ protected:
         ASSERT_EQ(reference_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         standin::d3d9::set_full_frames(false);
         const Pixels expected = reference_.back_buffer();
-        EXPECT_TRUE(tiled_.back_buffer() == expected) << "the back buffers differ";
+        const Pixels drawn = tiled_.back_buffer();
+        EXPECT_TRUE(drawn == expected) << "the back buffers differ";
+        for (const Probe& p : probes) {
+            EXPECT_EQ(drawn[static_cast<std::size_t>(p.y) * 800 + p.x], p.colour)
+                << "pixel " << p.x << ", " << p.y;
+        }
         const Shown window = shown(tiled_.sdl());
         EXPECT_TRUE(window == shown(reference_.sdl())) << "the windows show different pixels";
         if (!last_.empty() && window.width == 800 && window.height == 600 && same_window_) {
@@ -199,9 +211,9 @@ std::vector<Vertex> grid(D3DCOLOR colour = 0xFF00FF00u)
 TEST_F(AgainstFullFrames, OnePixelMovingAcrossTileEdgesAndCorners)
 {
     const std::vector<std::pair<int, int>> places = {
-        {63, 63}, {64, 63}, {64, 64}, {63, 64}, {63, 63}, {0, 0},     {1, 0},   {0, 1},
-        {127, 0}, {128, 0}, {799, 599}, {798, 599}, {799, 575}, {799, 576}, {767, 576},
-        {768, 575}, {400, 300}, {400, 300}, {447, 319}, {448, 320}};
+        {63, 63},   {64, 63},   {64, 64},   {63, 64},   {63, 63},   {0, 0},     {1, 0},
+        {0, 1},     {127, 0},   {128, 0},   {799, 599}, {798, 599}, {799, 575}, {799, 576},
+        {767, 576}, {768, 575}, {400, 300}, {400, 300}, {447, 319}, {448, 320}};
     for (const auto& [x, y] : places) {
         frame(
             [&](IDirect3DDevice9* d) {
@@ -209,7 +221,7 @@ TEST_F(AgainstFullFrames, OnePixelMovingAcrossTileEdgesAndCorners)
                 draw_list(d, grid());
                 draw_list(d, {point(x, y, 0.1f, 0xFFFFFFFFu), point(x, y, 0.1f, 0xFFFFFFFFu)});
             },
-            "the pixel at " + std::to_string(x) + ", " + std::to_string(y));
+            "the pixel at " + std::to_string(x) + ", " + std::to_string(y), {{x, y, 0xFFFFFFFFu}});
     }
 }
 
@@ -223,7 +235,7 @@ TEST_F(AgainstFullFrames, ALineEndMovingByOnePixel)
                 draw_list(d, {point(10, 10, 0.3f, 0xFFFF0000u),
                               point(60 + step % 6, 120 + step / 6, 0.3f, 0xFFFF0000u)});
             },
-            "step " + std::to_string(step));
+            "step " + std::to_string(step), {{60 + step % 6, 120 + step / 6, 0xFFFF0000u}});
     }
 }
 
@@ -267,8 +279,14 @@ TEST_F(AgainstFullFrames, PixelsWrittenThroughLockRectBetweenFrames)
 
 TEST_F(AgainstFullFrames, TheWindowResized)
 {
-    for (const auto& [w, h] : {std::pair{800, 600}, {1000, 500}, {1000, 500}, {517, 389},
-                               {517, 389}, {1600, 1200}, {1600, 1200}, {800, 600}}) {
+    for (const auto& [w, h] : {std::pair{800, 600},
+                               {1000, 500},
+                               {1000, 500},
+                               {517, 389},
+                               {517, 389},
+                               {1600, 1200},
+                               {1600, 1200},
+                               {800, 600}}) {
         SDL_SetWindowSize(tiled_.sdl(), w, h);
         SDL_SetWindowSize(reference_.sdl(), w, h);
         windows_changed();
@@ -302,6 +320,10 @@ TEST_F(AgainstFullFrames, AFrameThatKeepsTheLastDepth)
             draw_list(d, {point(400, 0, 0.8f, 0xFF0000FFu), point(420, 599, 0.8f, 0xFF0000FFu)});
         },
         "far line, depth kept");
+    // (404, 120) lies on both lines: the near one's depth hides the far one there.
+    const Pixels kept = tiled_.back_buffer();
+    EXPECT_EQ(kept[120 * 800 + 404], 0xFF000000u);
+    EXPECT_EQ(kept[300 * 800 + 410], 0xFF0000FFu);
     frame(
         [](IDirect3DDevice9* d) {
             clear(d);
@@ -343,10 +365,11 @@ TEST_F(AgainstFullFrames, RectangleClearsAtTileEdges)
             [&](IDirect3DDevice9* d) {
                 clear(d);
                 draw_list(d, grid());
-                const D3DRECT rects[] = {{60 + step, 60, 68 + step, 70}, {127, 127 + step, 129, 200}};
-                ASSERT_EQ(d->Clear(2, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8080FFu,
-                                   0.0f, 0),
-                          D3D_OK);
+                const D3DRECT rects[] = {{60 + step, 60, 68 + step, 70},
+                                         {127, 127 + step, 129, 200}};
+                ASSERT_EQ(
+                    d->Clear(2, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF8080FFu, 0.0f, 0),
+                    D3D_OK);
                 draw_list(d, {point(0, 65, 0.4f, 0xFFFF0000u), point(200, 65, 0.4f, 0xFFFF0000u)});
             },
             "step " + std::to_string(step));

@@ -57,8 +57,8 @@ std::vector<Line> random_lines(std::mt19937& random, int count)
     for (int i = 0; i < count; ++i) {
         Line l{};
         const auto kind = random() % 8;
-        l.a = {x(random), y(random), unit(random), channel(random), channel(random),
-               channel(random)};
+        l.a = {x(random),       y(random),       unit(random),
+               channel(random), channel(random), channel(random)};
         l.b = {x(random), y(random), unit(random), l.a.r, l.a.g, l.a.b};
         if (kind == 0) { // of no length
             l.b.x = l.a.x;
@@ -122,8 +122,10 @@ void draw_in_boxes(Buffers& b, const std::vector<PlannedLine>& lines, int w, int
         const auto index = [&](int x, int y) { return static_cast<std::size_t>(y) * kWidth + x; };
         for (int y = 0; y < bh; ++y) {
             for (int x = 0; x < bw; ++x) {
-                colour[static_cast<std::size_t>(y) * bw + x] = b.colour[index(box.left + x, box.top + y)];
-                depth[static_cast<std::size_t>(y) * bw + x] = b.depth[index(box.left + x, box.top + y)];
+                colour[static_cast<std::size_t>(y) * bw + x] =
+                    b.colour[index(box.left + x, box.top + y)];
+                depth[static_cast<std::size_t>(y) * bw + x] =
+                    b.depth[index(box.left + x, box.top + y)];
             }
         }
         const Canvas local{colour.data(), depth.data(), bw, bh};
@@ -132,8 +134,10 @@ void draw_in_boxes(Buffers& b, const std::vector<PlannedLine>& lines, int w, int
         }
         for (int y = 0; y < bh; ++y) {
             for (int x = 0; x < bw; ++x) {
-                b.colour[index(box.left + x, box.top + y)] = colour[static_cast<std::size_t>(y) * bw + x];
-                b.depth[index(box.left + x, box.top + y)] = depth[static_cast<std::size_t>(y) * bw + x];
+                b.colour[index(box.left + x, box.top + y)] =
+                    colour[static_cast<std::size_t>(y) * bw + x];
+                b.depth[index(box.left + x, box.top + y)] =
+                    depth[static_cast<std::size_t>(y) * bw + x];
             }
         }
     }
