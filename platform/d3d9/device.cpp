@@ -18,12 +18,10 @@ std::uint64_t next_serial()
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
       back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
-      tiles_(setup.width, setup.height, setup.depth_buffer), serial_(next_serial()),
-      world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
+      depth_(setup.depth_buffer ? back_buffer_->pixels.size() : 0, 0xFFFF), tiles_(canvas()),
+      serial_(next_serial()), world_(identity_matrix()), view_(identity_matrix()),
+      projection_(identity_matrix())
 {
-    if (setup.depth_buffer) {
-        depth_.assign(back_buffer_->pixels.size(), 0xFFFF);
-    }
     finisher_.device = this;
     back_buffer_->pending = &finisher_;
     render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
@@ -47,7 +45,7 @@ Device::~Device()
 void Device::flush()
 {
     tiles_.set_always_draw(full_frames());
-    if (tiles_.flush(canvas(), back_buffer_->take_written())) {
+    if (tiles_.flush(back_buffer_->take_written())) {
         calls_.next_flush();
     }
 }

@@ -4,13 +4,14 @@
 // one tile's colour and depth, which stays in the cache while its lines are drawn, and
 // writes into the back buffer only the rows that came out different.
 //
-// A tile drawn from the same whole Clears as last time, whose list names the same
-// commands except some that changed (compared byte for byte with the command of the same
-// index last time), can differ from what it holds only where a changed command, old or
-// new, may draw: every other pixel is drawn by the same commands in the same order. Only
-// the box around those is drawn again, and a tile without one is not drawn at all. A
-// depth that a whole Clear started is never written out: it is drawn again from the same
-// list when a frame without a depth Clear needs it. What changed is collected, as a box
+// Commands are kept in place from one flush to the next: a command recorded at the index
+// where the last flush had one equal to it byte for byte changes nothing; any other marks,
+// in the tiles, the box around every pixel it and the command it replaces may draw. A
+// tile drawn from the same whole Clears as last time can differ from what it holds only
+// inside those boxes: every other pixel is drawn by the same commands in the same order.
+// Only that part is drawn again, and a tile without one is not drawn at all. A depth that
+// a whole Clear started is never written out: before a flush that does not clear the depth,
+// it is drawn again from the commands that made it. What changed is collected, as a box
 // per tile, until a Present shows it (damage()).
 #pragma once
 
@@ -46,8 +47,9 @@ public:
     static constexpr int kCommands = 4096;     // recorded between flushes, at most
     static constexpr int kListEntries = 65536; // tile list entries between flushes, at most
 
-    // Allocates everything it will need; throws std::bad_alloc when memory runs out.
-    TileRenderer(int width, int height, bool depth);
+    // For the canvas's buffers, which must stay where they are while it lives. Allocates
+    // everything it will need; throws std::bad_alloc when memory runs out.
+    explicit TileRenderer(const Canvas& canvas);
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
@@ -65,24 +67,22 @@ public:
     int next_command() const { return count_; }
     int next_entry() const { return entries_; }
     // Records again what a call of the last flush recorded, when it starts at the same
-    // command (so each command keeps its index and is known to be the same); false, with
+    // command (its commands are then still in place, each at its index); false, with
     // nothing recorded, when it does not or there is no room.
     bool repeat(const CallRecord& call);
 
-    // Draws every tile that what was recorded since the last flush changes, into the
-    // canvas (the buffers this renderer was made for). `written` holds pixels changed from
-    // outside (through LockRect) since the last flush, or is empty: those tiles are
-    // reported changed and, until drawn again after whole Clears, never taken as current.
-    // Returns false when nothing was recorded: the next flush then still compares with the
-    // last one.
-    bool flush(const Canvas& canvas, const PixelBox& written);
+    // Draws every tile that what was recorded since the last flush changes. `written`
+    // holds pixels changed from outside (through LockRect) since the last flush, or is
+    // empty: those tiles are reported changed and drawn whole the next time. Returns false
+    // when nothing was recorded: the next flush then still compares with the last one.
+    bool flush(const PixelBox& written);
 
     // Per tile, row-major: the box of pixels that changed since clear_damage(), empty when
     // none did. At first, every tile whole.
     const std::vector<PixelBox>& damage() const { return damage_; }
     void clear_damage();
 
-    // When on, every tile with anything to draw is drawn at every flush (a reference).
+    // When on, every tile with anything to draw is drawn whole at every flush (a reference).
     void set_always_draw(bool on) { always_draw_ = on; }
 
 private:
@@ -94,28 +94,24 @@ private:
         bool operator==(const Start&) const = default;
     };
 
-    // The lists of one flush: commands, and the commands of tile t, in the order they came,
-    // at list[first[t]] to list[first[t + 1]].
-    struct Lists {
-        const std::vector<Command>& commands;
-        const std::vector<std::int32_t>& first;
-        const std::vector<std::int32_t>& list;
-    };
-
-    bool room() const;
+    bool room(int entries) const;
+    int record(const Command& command, const PixelBox& bounds);
     void list(int tile, int command);
-    void sort_lists();
-    PixelBox changed_part(int tile) const;
+    void mark(const PixelBox& bounds);
+    void sort_lists(const std::vector<std::int32_t>& tiles,
+                    const std::vector<std::int32_t>& commands, int entries,
+                    const std::vector<std::uint8_t>* only);
     PixelBox tile_box(int tile) const;
-    Canvas draw_local(const Canvas& canvas, int tile, const PixelBox& box, const Start& start,
-                      const Lists& lists);
-    PixelBox store_colour(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
-    void store_depth(const Canvas& canvas, const Canvas& local, const PixelBox& box) const;
-    void draw_tile(const Canvas& canvas, int tile, const PixelBox& box);
-    void restore_depth(const Canvas& canvas);
+    Canvas draw_local(int tile, const PixelBox& box, const Start& start);
+    PixelBox store_colour(const Canvas& local, const PixelBox& box) const;
+    void store_depth(const Canvas& local, const PixelBox& box) const;
+    void draw_tile(int tile, const PixelBox& box);
+    void before_recording();
+    void restore_depth();
     void mark_written(const PixelBox& written);
     void start_next();
 
+    Canvas canvas_;
     int width_;
     int height_;
     bool has_depth_;
@@ -123,31 +119,33 @@ private:
     int rows_;
     bool always_draw_ = false;
 
-    // This flush's commands and tile lists, and the last flush's. While recording, the
-    // entries (tile, command) come in the order they are listed; flush() sorts them by
-    // tile into first_ and list_, so that a tile's list is read in one sweep.
+    // The commands, in place from flush to flush: count_ of this flush's, last_count_ of the
+    // last one's (those beyond count_ are still the last flush's). Per command, a box
+    // around every pixel it may draw.
     std::vector<Command> commands_;
-    std::vector<Command> last_commands_;
+    std::vector<PixelBox> bounds_;
     int count_ = 0;
     int last_count_ = 0;
+    // The tile entries (tile, command) in the order they were listed, this flush's and the
+    // last one's; sorted by tile into first_ and list_ for drawing: the commands of tile t
+    // are list_[first_[t]] to list_[first_[t + 1]].
     std::vector<std::int32_t> entry_tile_, entry_command_;
     std::vector<std::int32_t> last_entry_tile_, last_entry_command_;
     int entries_ = 0;
-    std::vector<std::int32_t> first_, list_; // see Lists
-    std::vector<std::int32_t> last_first_, last_list_;
-    // Per command: kSame or kChanged, compared with the last flush's at its index, or
-    // kUnknown until the flush compares it.
-    enum Sameness : std::uint8_t { kChanged, kSame, kUnknown };
-    std::vector<std::uint8_t> same_;
-    std::vector<PixelBox> bounds_; // per command: a box around every pixel it may change
-    std::vector<PixelBox> last_bounds_;
+    int last_entries_ = 0;
+    std::vector<std::int32_t> first_, list_;
 
     Start start_;
     Start last_start_;
-    // Per tile: its pixels are what last_start_ and its last list draw (so it may be kept).
+    bool restored_ = false; // the depth left in the tiles was written out for this flush
+    // Per tile: where a command changed since the last flush (see above).
+    std::vector<PixelBox> changed_;
+    // Per tile: its pixels are what last_start_ and the last flush's commands draw.
     std::vector<std::uint8_t> current_;
-    // Per tile: the depth buffer holds its depth; else last_start_ and its last list do.
+    // Per tile: the depth buffer holds its depth; else last_start_ and the last flush's
+    // commands do.
     std::vector<std::uint8_t> depth_stored_;
+    std::vector<std::uint8_t> drawing_; // per tile, during a flush: it is drawn
     std::vector<PixelBox> damage_;
     // One tile's colour and depth while it is drawn.
     std::vector<std::uint32_t> tile_colour_;

@@ -1,0 +1,65 @@
+// Inside the device stand-in: what the tile renderer (tiles.h) does with boxes of pixels:
+// cutting and joining them, filling and copying them row by row, comparing rows.
+#pragma once
+
+#include "d3d9/raster.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace standin::d3d9 {
+
+inline bool empty(const PixelBox& b)
+{
+    return b.left >= b.right || b.top >= b.bottom;
+}
+
+inline PixelBox intersect(const PixelBox& a, const PixelBox& b)
+{
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// The box around both; either may be empty.
+inline PixelBox united(const PixelBox& a, const PixelBox& b)
+{
+    if (empty(a)) {
+        return b;
+    }
+    if (empty(b)) {
+        return a;
+    }
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+template <typename T> T* at(T* buffer, int width, int x, int y)
+{
+    return buffer + static_cast<std::ptrdiff_t>(y) * width + x;
+}
+
+template <typename T> void fill_box(T* buffer, int width, const PixelBox& box, T value)
+{
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::fill_n(at(buffer, width, box.left, y), box.right - box.left, value);
+    }
+}
+
+// Copies width x height elements from (from_x, from_y) of one row-major buffer to
+// (to_x, to_y) of another, each of its own width.
+template <typename T>
+void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int to_width, int to_x,
+              int to_y, int width, int height)
+{
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(at(to, to_width, to_x, to_y + y), at(from, from_width, from_x, from_y + y),
+                    static_cast<std::size_t>(width) * sizeof(T));
+    }
+}
+
+// Bit i set when pixel i of the two rows of n <= 64 pixels differs.
+std::uint64_t differing_pixels(const std::uint32_t* a, const std::uint32_t* b, int n);
+
+} // namespace standin::d3d9
