@@ -59,6 +59,20 @@ void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int 
     }
 }
 
+// Asks for the cache lines of a box of pixels without waiting for them: its rows lie a
+// buffer row apart, which the processor's own prefetching follows only once it has seen
+// a few of them.
+inline void prefetch_box(const std::uint32_t* pixels, int width, const PixelBox& box)
+{
+    for (int y = box.top; y < box.bottom; ++y) {
+        const std::uint32_t* row = at(pixels, width, 0, y);
+        for (int x = box.left; x < box.right; x += 16) {
+            __builtin_prefetch(row + x);
+        }
+        __builtin_prefetch(row + box.right - 1);
+    }
+}
+
 // Bit i set when pixel i of the two rows of n <= 64 pixels differs.
 std::uint64_t differing_pixels(const std::uint32_t* a, const std::uint32_t* b, int n);
 

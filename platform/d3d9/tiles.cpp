@@ -291,11 +291,27 @@ bool TileRenderer::flush(const PixelBox& written)
         current_[at] = from_clears && !touched ? 1 : 0;
     }
     sort_lists(entry_tile_, entry_command_, entries_, &drawing_);
-    for (int tile = 0; tile < tiles; ++tile) {
-        if (drawing_[static_cast<std::size_t>(tile)] != 0) {
-            draw_tile(tile, changed_[static_cast<std::size_t>(tile)]);
-            ++figures.drawn;
+    // The back buffer's pixels of each tile, asked for while the tile before is drawn:
+    // they are compared with what the tile comes out as, and would otherwise be waited for.
+    int next = 0;
+    const auto following = [&](int from) {
+        while (from < tiles && drawing_[static_cast<std::size_t>(from)] == 0) {
+            ++from;
         }
+        return from;
+    };
+    next = following(0);
+    if (next < tiles) {
+        prefetch_box(canvas_.colour, width_, changed_[static_cast<std::size_t>(next)]);
+    }
+    while (next < tiles) {
+        const int tile = next;
+        next = following(tile + 1);
+        if (next < tiles) {
+            prefetch_box(canvas_.colour, width_, changed_[static_cast<std::size_t>(next)]);
+        }
+        draw_tile(tile, changed_[static_cast<std::size_t>(tile)]);
+        ++figures.drawn;
     }
     start_next();
     return true;
