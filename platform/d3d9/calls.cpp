@@ -37,8 +37,12 @@ const CallRecord* CallMemory::begin(const void* a, std::size_t a_bytes, const vo
     return match ? &same->record : nullptr;
 }
 
-void CallMemory::end(int commands_end, int entries_end)
+void CallMemory::end(int commands_end, int entries_end, bool listed)
 {
+    if (open_ && !listed) {
+        calls_.pop_back();
+        open_ = false;
+    }
     if (!open_) {
         return; // a flush came in between: the call's records are split
     }

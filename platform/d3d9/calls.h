@@ -31,8 +31,9 @@ public:
     // same place in the last flush when its inputs were the same, else null.
     const CallRecord* begin(const void* a, std::size_t a_bytes, const void* b, std::size_t b_bytes,
                             int first_command, int first_entry);
-    // The call begun last ends where the renderer's records now end.
-    void end(int commands_end, int entries_end);
+    // The call begun last ends where the renderer's records now end; when `listed` is
+    // false, what it recorded cannot be repeated, and it is forgotten.
+    void end(int commands_end, int entries_end, bool listed);
     // A flush: this flush's calls become the last ones.
     void next_flush();
 

@@ -119,7 +119,7 @@ void Device::draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveC
     if (same == nullptr || !tiles_.repeat(*same)) {
         plan_lines(type, primitiveCount, m, lighting, base, state);
     }
-    calls_.end(tiles_.next_command(), tiles_.next_entry());
+    calls_.end(tiles_.next_command(), tiles_.next_entry(), tiles_.listing());
 }
 
 void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m,

@@ -88,20 +88,30 @@ void TileRenderer::before_recording()
     restored_ = true;
 }
 
-// The command at the next index: where it is the last flush's command there, nothing
-// changes; else the boxes of both are marked, and it takes the place.
+// Whether this flush may keep tiles as the last one left them: it starts from the same
+// whole Clears of every buffer. Only then do the boxes of what it replaces matter.
+bool TileRenderer::comparing() const
+{
+    return start_.colour && (start_.depth || !has_depth_) && start_ == last_start_;
+}
+
+// The command at the next index. Where the flush may keep tiles and the last flush's
+// command there is the same, nothing changes; else the boxes of both are marked. Where
+// the flush has no whole Clear, the command's box is marked: only there does it draw.
 int TileRenderer::record(const Command& command, const PixelBox& bounds)
 {
     const int index = count_++;
     const auto at = static_cast<std::size_t>(index);
-    const bool kept =
-        index < last_count_ && std::memcmp(&commands_[at], &command, sizeof(Command)) == 0;
-    if (!kept) {
-        if (index < last_count_) {
-            mark(bounds_[at]);
-        }
-        commands_[at] = command;
-        bounds_[at] = bounds;
+    const bool compare = comparing() && index < last_count_;
+    if (compare && std::memcmp(&commands_[at], &command, sizeof(Command)) == 0) {
+        return index;
+    }
+    if (compare) {
+        mark(bounds_[at]);
+    }
+    commands_[at] = command;
+    bounds_[at] = bounds;
+    if (comparing() || (!start_.colour && !start_.depth)) {
         mark(bounds);
     }
     return index;
@@ -133,13 +143,6 @@ void TileRenderer::mark(const PixelBox& bounds)
 // coordinates, and for_each_tile may name one more on either side per column of tiles.
 bool TileRenderer::add_line(const PlannedLine& line)
 {
-    if (!room(3 * (columns_ + rows_))) {
-        return false;
-    }
-    before_recording();
-    Command command;
-    command.line = line;
-    command.fill = FillCommand{};
     const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
     const i64 minor_limit = x_major ? height_ : width_;
     const AxisRect r = walk_bounds(line.walk, minor_limit);
@@ -148,6 +151,18 @@ bool TileRenderer::add_line(const PlannedLine& line)
                            static_cast<int>(r.major_hi), static_cast<int>(r.minor_hi)}
                 : PixelBox{static_cast<int>(r.minor_lo), static_cast<int>(r.major_lo),
                            static_cast<int>(r.minor_hi), static_cast<int>(r.major_hi)};
+    if (at_once()) {
+        draw_planned(canvas_, line, {0, 0, width_, height_});
+        mark(bounds);
+        return true;
+    }
+    if (!room(3 * (columns_ + rows_))) {
+        return false;
+    }
+    before_recording();
+    Command command;
+    command.line = line;
+    command.fill = FillCommand{};
     const int index = record(command, bounds);
     for_each_tile(line.walk, kShift, minor_limit, [&](i64 major, i64 first, i64 last) {
         for (i64 minor = first; minor <= last; ++minor) {
@@ -160,6 +175,11 @@ bool TileRenderer::add_line(const PlannedLine& line)
 
 bool TileRenderer::add_fill(const FillCommand& fill)
 {
+    if (at_once()) {
+        fill_directly(fill);
+        mark(fill.box);
+        return true;
+    }
     const int left = fill.box.left >> kShift;
     const int top = fill.box.top >> kShift;
     const int right = (fill.box.right - 1) >> kShift;
@@ -182,6 +202,9 @@ bool TileRenderer::add_fill(const FillCommand& fill)
 
 bool TileRenderer::repeat(const CallRecord& call)
 {
+    if (immediate_) {
+        return false; // drawn at once instead, as it is planned
+    }
     if (call.first_command != count_ || count_ + call.commands > kCommands || !room(call.entries)) {
         return false;
     }
@@ -191,6 +214,11 @@ bool TileRenderer::repeat(const CallRecord& call)
     const auto n = static_cast<std::size_t>(call.entries);
     std::memcpy(&entry_tile_[to], &last_entry_tile_[from], n * sizeof(std::int32_t));
     std::memcpy(&entry_command_[to], &last_entry_command_[from], n * sizeof(std::int32_t));
+    if (!start_.colour && !start_.depth) { // drawn over what the buffers hold: see record
+        for (int i = count_; i < count_ + call.commands; ++i) {
+            mark(bounds_[static_cast<std::size_t>(i)]);
+        }
+    }
     count_ += call.commands;
     entries_ += call.entries;
     return true;
@@ -251,9 +279,10 @@ void TileRenderer::mark_written(const PixelBox& written)
 }
 
 // A tile is drawn again only where it can change (changed_) when it starts from the same
-// whole Clears as when it was last drawn and nothing wrote into it from outside. A tile
-// drawn from anything but whole Clears of every buffer depends on what it held before, so
-// it is drawn whole the next time.
+// whole Clears as when it was last drawn and nothing wrote into it from outside; without
+// a whole Clear, only where this flush's commands draw; else whole. A tile drawn from
+// anything but whole Clears of every buffer depends on what it held before, so it is
+// drawn whole the next time.
 bool TileRenderer::flush(const PixelBox& written)
 {
     const bool outside = !empty(written);
@@ -264,31 +293,28 @@ bool TileRenderer::flush(const PixelBox& written)
         return false;
     }
     before_recording();
-    for (int i = count_; i < last_count_; ++i) {
+    const bool comparable = comparing() && !always_draw_;
+    for (int i = count_; comparable && i < last_count_; ++i) {
         mark(bounds_[static_cast<std::size_t>(i)]); // commands gone since the last flush
     }
     const bool from_clears = start_.colour && (start_.depth || !has_depth_);
-    const bool comparable = from_clears && start_ == last_start_ && !always_draw_;
     const bool cleared = start_.colour || start_.depth;
     const int tiles = columns_ * rows_;
-    if (!cleared) { // only what is listed has anything to draw
-        std::fill(drawing_.begin(), drawing_.end(), std::uint8_t{0});
-        for (int k = 0; k < entries_; ++k) {
-            drawing_[static_cast<std::size_t>(entry_tile_[static_cast<std::size_t>(k)])] = 1;
-        }
-    }
     for (int tile = 0; tile < tiles; ++tile) {
         const auto at = static_cast<std::size_t>(tile);
         const bool touched = outside && !empty(intersect(written, tile_box(tile)));
         const bool known = comparable && current_[at] != 0 && !touched;
-        if (cleared) {
-            drawing_[at] = known ? (empty(changed_[at]) ? 0 : 1) : 1;
-        }
-        figures.kept += known && drawing_[at] == 0 ? 1 : 0;
-        if (!known) {
+        if (cleared && !known) {
             changed_[at] = tile_box(tile);
         }
+        drawing_[at] = empty(changed_[at]) ? 0 : 1;
+        figures.kept += known && drawing_[at] == 0 ? 1 : 0;
         current_[at] = from_clears && !touched ? 1 : 0;
+    }
+    if (immediate_) {
+        damage_directly();
+        start_next();
+        return true;
     }
     sort_lists(entry_tile_, entry_command_, entries_, &drawing_);
     // The back buffer's pixels of each tile, asked for while the tile before is drawn:
@@ -317,6 +343,50 @@ bool TileRenderer::flush(const PixelBox& written)
     return true;
 }
 
+void TileRenderer::fill_directly(const FillCommand& fill)
+{
+    if ((fill.flags & D3DCLEAR_TARGET) != 0) {
+        fill_box(canvas_.colour, width_, fill.box, fill.colour);
+    }
+    if ((fill.flags & D3DCLEAR_ZBUFFER) != 0 && canvas_.depth != nullptr) {
+        fill_box(canvas_.depth, width_, fill.box, static_cast<std::uint16_t>(fill.depth));
+    }
+}
+
+// Many commands over what the buffers hold are drawn straight into them rather than
+// moving every tile into the tile buffers and back: once kDirect are recorded without a
+// whole Clear, those are drawn, and every one after them as it comes, until the flush.
+// They are neither kept nor listed (nothing compares with a flush without whole Clears),
+// so the calls that record them are not repeated (listing()).
+bool TileRenderer::at_once()
+{
+    if (immediate_ || start_.colour || start_.depth || count_ < kDirect) {
+        return immediate_;
+    }
+    before_recording();
+    const PixelBox all{0, 0, width_, height_};
+    for (int i = 0; i < count_; ++i) {
+        const Command& command = commands_[static_cast<std::size_t>(i)];
+        if (command.is_fill == 0) {
+            draw_planned(canvas_, command.line, all);
+        } else {
+            fill_directly(command.fill);
+        }
+    }
+    immediate_ = true;
+    return true;
+}
+
+// After a flush drawn at once: what its commands may have changed is shown again.
+void TileRenderer::damage_directly()
+{
+    for (int tile = 0; tile < columns_ * rows_; ++tile) {
+        const auto at = static_cast<std::size_t>(tile);
+        damage_[at] = united(damage_[at], changed_[at]);
+        figures.drawn += drawing_[at];
+    }
+}
+
 // This flush's entries become the last ones; the next flush starts empty.
 void TileRenderer::start_next()
 {
@@ -329,6 +399,7 @@ void TileRenderer::start_next()
     entries_ = 0;
     start_ = Start{};
     restored_ = false;
+    immediate_ = false;
     std::fill(changed_.begin(), changed_.end(), PixelBox{0, 0, 0, 0});
 }
 

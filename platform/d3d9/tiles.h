@@ -46,6 +46,7 @@ public:
     static constexpr int kShift = 6;           // tiles of 64 x 64 pixels
     static constexpr int kCommands = 4096;     // recorded between flushes, at most
     static constexpr int kListEntries = 65536; // tile list entries between flushes, at most
+    static constexpr int kDirect = 1024;       // commands over the buffers' pixels drawn straight
 
     // For the canvas's buffers, which must stay where they are while it lives. Allocates
     // everything it will need; throws std::bad_alloc when memory runs out.
@@ -66,6 +67,9 @@ public:
     // Where the next command and tile entry will go.
     int next_command() const { return count_; }
     int next_entry() const { return entries_; }
+    // False once this flush draws what comes at once (a long one without whole Clears):
+    // what is recorded from then on cannot be repeated.
+    bool listing() const { return !immediate_; }
     // Records again what a call of the last flush recorded, when it starts at the same
     // command (its commands are then still in place, each at its index); false, with
     // nothing recorded, when it does not or there is no room.
@@ -95,6 +99,10 @@ private:
     };
 
     bool room(int entries) const;
+    bool comparing() const;
+    bool at_once();
+    void fill_directly(const FillCommand& fill);
+    void damage_directly();
     int record(const Command& command, const PixelBox& bounds);
     void list(int tile, int command);
     void mark(const PixelBox& bounds);
@@ -137,7 +145,8 @@ private:
 
     Start start_;
     Start last_start_;
-    bool restored_ = false; // the depth left in the tiles was written out for this flush
+    bool restored_ = false;  // the depth left in the tiles was written out for this flush
+    bool immediate_ = false; // this flush draws what comes at once (at_once)
     // Per tile: where a command changed since the last flush (see above).
     std::vector<PixelBox> changed_;
     // Per tile: its pixels are what last_start_ and the last flush's commands draw.

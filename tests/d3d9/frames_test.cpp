@@ -413,6 +413,42 @@ TEST_F(AgainstFullFrames, RandomFrames)
     }
 }
 
+// Many lines over what the last frame left, with no Clear: drawn straight into the buffers
+// in one flush, they must come out as drawn tile by tile in flushes of a few hundred (a
+// LockRect between the calls flushes them).
+TEST_F(AgainstFullFrames, ManyLinesOverTheLastFrame)
+{
+    const Draw first = [](IDirect3DDevice9* d) {
+        clear(d, 0xFF000040u);
+        draw_list(d, grid());
+    };
+    frame(first, "first");
+    std::mt19937 random(1220);
+    std::uniform_real_distribution<double> x(-40.0, 840.0);
+    std::uniform_real_distribution<double> y(-40.0, 640.0);
+    std::uniform_real_distribution<float> z(0.0f, 1.0f);
+    std::vector<Vertex> lines;
+    for (int i = 0; i < 1500; ++i) {
+        const D3DCOLOR colour = 0xFF000000u | static_cast<D3DCOLOR>(random());
+        const double x0 = x(random);
+        const double y0 = y(random);
+        lines.push_back(point(x0, y0, z(random), colour));
+        lines.push_back(point(x0 + x(random) / 8 - 50, y0 + y(random) / 8 - 40, z(random), colour));
+    }
+    draw_list(tiled_.device, lines);
+    ASSERT_EQ(tiled_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    for (std::size_t from = 0; from < lines.size(); from += 600) {
+        const std::size_t to = std::min(lines.size(), from + 600);
+        draw_list(reference_.device, std::vector<Vertex>(lines.begin() + from, lines.begin() + to));
+        reference_.back_buffer();
+    }
+    ASSERT_EQ(reference_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(tiled_.back_buffer() == reference_.back_buffer()) << "the back buffers differ";
+    EXPECT_TRUE(shown(tiled_.sdl()) == shown(reference_.sdl())) << "the windows differ";
+    windows_changed();
+    frame(first, "the first again");
+}
+
 // An expose (the window system lost what the window showed) and another device presenting
 // into the window: the next Present sends everything again.
 TEST_F(AgainstFullFrames, AWindowThatLostWhatItShowed)
