@@ -1,8 +1,9 @@
 // program_watch: runs a program and watches its window from outside, through the X
 // DAMAGE extension, without changing the program. Forks and starts the program, waits
 // for its top-level window (found by title, also inside a window manager's frame), and
-// from the first frame that is not all black: optionally resizes the window and lets it
-// settle, optionally starts a shell command (to hold keys, say) with the window focused,
+// from the first frame that is not all black: lets a second pass (the steady state is
+// what is measured), optionally resizes the window and lets it settle, optionally starts
+// a shell command (to hold keys, say) with the window focused,
 // then for SECONDS counts the frames and the pixels the program sends (the raw damage
 // rectangles of its window; a frame is a burst of them), and reads the CPU time of the
 // program and of the X server (their threads' schedstat). Then it reads the program's peak
@@ -211,6 +212,7 @@ bool watch(Display* display, Window window, int damage_event, const Options& o, 
     if (!wait_for_picture(display, window, damage_event, w)) {
         return false;
     }
+    drain_until(display, now_ns() + 1'000'000'000LL); // past the first frames' page faults
     if (o.width > 0) {
         XResizeWindow(display, window, static_cast<unsigned>(o.width),
                       static_cast<unsigned>(o.height));
