@@ -288,8 +288,14 @@ void PresentPacer::wait(double refresh_hz)
 
 void PresentPacer::wait_for(HWND window)
 {
-    SDL_Window* sdl = standin::win32::sdl_window(window);
-    wait(sdl != nullptr ? refresh_rate(sdl) : 60.0);
+    if (window != window_ || until_asked_ <= 0) {
+        SDL_Window* sdl = standin::win32::sdl_window(window);
+        rate_ = sdl != nullptr ? refresh_rate(sdl) : 60.0;
+        window_ = window;
+        until_asked_ = static_cast<int>(rate_);
+    }
+    --until_asked_;
+    wait(rate_);
 }
 
 HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent)

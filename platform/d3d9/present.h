@@ -20,12 +20,15 @@ public:
     // Waits until the next refresh is due; refresh_hz > 0.
     void wait(double refresh_hz);
     // The same, at the refresh rate of the window's display (60 Hz where it does not say,
-    // or when the window is gone).
+    // or when the window is gone), asked again each second or when the window changes.
     void wait_for(HWND window);
 
 private:
     std::chrono::steady_clock::time_point next_{};
     bool started_ = false;
+    HWND window_ = nullptr;
+    double rate_ = 60.0;
+    int until_asked_ = 0; // waits before the rate is asked again
 };
 
 // What changed in the back buffer since the device `presenter` last showed it: per tile,
