@@ -48,6 +48,7 @@ struct Watch {
     long long start = 0; // the measurement, from start to end
     long long end = 0;
     long frames = 0;
+    long pixel_frames = 0; // the frames count_pixels saw
     long long pixels = 0;
     long rectangles = 0;
     double cpu = 0.0;
@@ -87,7 +88,7 @@ void stop_command(pid_t group)
 }
 
 // Waits for the first damage on the window that leaves it showing a picture.
-bool wait_for_picture(Display* display, Window window, int damage_event, Watch& w)
+bool wait_for_picture(Display* display, Window window, int damage_event, Damage damage, Watch& w)
 {
     const long long give_up = now_ns() + 10'000'000'000LL;
     if (shows_picture(display, window)) { // presented before the damage object existed
@@ -100,6 +101,7 @@ bool wait_for_picture(Display* display, Window window, int damage_event, Watch& 
         if (event.type != damage_event + XDamageNotify) {
             continue;
         }
+        XDamageSubtract(display, damage, None, None);
         const long long at = now_ns();
         w.first_damage = w.first_damage < 0 ? at : w.first_damage;
         if (shows_picture(display, window)) {
@@ -119,8 +121,13 @@ void drain_until(Display* display, long long deadline)
     }
 }
 
-void count_frames(Display* display, int damage_event, const Options& o, pid_t pid, Watch& w)
+// Over the seconds asked for: the frames and the CPU time of the program and the X server,
+// with one damage event per frame (taken back at once), which costs both least.
+void count_frames(Display* display, Window window, int damage_event, const Options& o, pid_t pid,
+                  Watch& w)
 {
+    const Damage damage = XDamageCreate(display, window, XDamageReportNonEmpty);
+    XSync(display, False);
     w.start = now_ns();
     w.end = w.start + static_cast<long long>(o.seconds * 1e9);
     const double cpu = cpu_seconds(pid);
@@ -132,15 +139,39 @@ void count_frames(Display* display, int damage_event, const Options& o, pid_t pi
         if (event.type != damage_event + XDamageNotify) {
             continue;
         }
-        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        XDamageSubtract(display, damage, None, None);
         const long long at = now_ns();
         w.frames += at - last > kFrameGap ? 1 : 0;
         last = at;
-        w.pixels += static_cast<long long>(damage.area.width) * damage.area.height;
-        ++w.rectangles;
     }
     w.cpu = cpu_seconds(pid) - cpu;
     w.xserver_cpu = o.xserver > 0 ? cpu_seconds(o.xserver) - xserver : -1.0;
+    XDamageDestroy(display, damage);
+}
+
+// Then, for two seconds, every rectangle the program sends, as raw damage: an event per
+// rectangle, which makes the X server (and so the program) work more, hence apart.
+void count_pixels(Display* display, Window window, int damage_event, Watch& w)
+{
+    const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+    XSync(display, False);
+    drain_until(display, now_ns() + 100'000'000LL); // a new damage object reports it all first
+    const long long end = now_ns() + 2'000'000'000LL;
+    long long last = 0;
+    while (wait_event(display, end)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != damage_event + XDamageNotify) {
+            continue;
+        }
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        const long long at = now_ns();
+        w.pixel_frames += at - last > kFrameGap ? 1 : 0;
+        last = at;
+        w.pixels += static_cast<long long>(notify.area.width) * notify.area.height;
+        ++w.rectangles;
+    }
+    XDamageDestroy(display, damage);
 }
 
 // Closes the window as a window manager does and waits up to 5 s for the exit code.
@@ -165,7 +196,7 @@ void report(const Watch& w, long hwm, int exit_code)
         return t < 0 ? -1.0 : static_cast<double>(t - w.fork_ns) / 1e6;
     };
     const double seconds = static_cast<double>(w.end - w.start) / 1e9;
-    const double frames = w.frames > 0 ? static_cast<double>(w.frames) : 1.0;
+    const double frames = w.pixel_frames > 0 ? static_cast<double>(w.pixel_frames) : 1.0;
     std::printf("first_damage_ms %.1f\n",
                 since_fork(w.first_damage < 0 ? w.first_frame : w.first_damage));
     std::printf("first_frame_ms %.1f\n", since_fork(w.first_frame));
@@ -207,9 +238,11 @@ bool parse(int argc, char** argv, Options& o)
 // From the first picture: the resize and the command asked for, then the count.
 bool watch(Display* display, Window window, int damage_event, const Options& o, pid_t pid, Watch& w)
 {
-    XDamageCreate(display, window, XDamageReportRawRectangles);
+    const Damage first = XDamageCreate(display, window, XDamageReportNonEmpty);
     XSync(display, False);
-    if (!wait_for_picture(display, window, damage_event, w)) {
+    const bool shown = wait_for_picture(display, window, damage_event, first, w);
+    XDamageDestroy(display, first);
+    if (!shown) {
         return false;
     }
     drain_until(display, now_ns() + 1'000'000'000LL); // past the first frames' page faults
@@ -226,7 +259,8 @@ bool watch(Display* display, Window window, int damage_event, const Options& o, 
         command = start_command(o.during);
         drain_until(display, now_ns() + 500'000'000LL);
     }
-    count_frames(display, damage_event, o, pid, w);
+    count_frames(display, window, damage_event, o, pid, w);
+    count_pixels(display, window, damage_event, w);
     if (command > 0) {
         stop_command(command);
     }
