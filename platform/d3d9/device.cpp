@@ -76,24 +76,24 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 }
 
 // Source and destination rectangles and dirty regions are not supported; another window
-// may stand in for the device window. The frame is drawn after the wait for the refresh,
-// so that its tiles are still in the cache when they are sent, and only the tiles that
-// changed since this device last showed it in that window are sent.
+// may stand in for the device window. The frame is drawn before the wait for the refresh,
+// while what recorded it is still in the cache (measured: a few per cent less CPU than
+// drawing after the wait), and only what changed since this device last showed it in that
+// window is sent.
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
 {
     if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    flush();
     if (present_skipped()) {
-        flush();
         return D3D_OK;
     }
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
     if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE) {
         pacer_.wait_for(target);
     }
-    flush();
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
     const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_};
