@@ -12,6 +12,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace standin::d3d9 {
 namespace {
 
@@ -47,14 +51,39 @@ const std::uint32_t* source_columns(std::int64_t sw, std::int64_t dw)
     return c.source.data();
 }
 
-// Columns [x0, x1) of one destination row: a copy when the widths match, else through the
-// column table, or (when the table could not be had) stepping the source column exactly
-// without dividing per pixel.
+// Twice as wide: destination x takes source floor((2x + 1) / 4) = x / 2, so each source
+// pixel comes twice; four of them at a time where there is SSE2.
+void double_row(const std::uint32_t* from, std::uint32_t* to, std::int64_t x0, std::int64_t x1)
+{
+    std::int64_t x = x0;
+    if ((x & 1) != 0 && x < x1) {
+        to[x] = from[x >> 1];
+        ++x;
+    }
+#if defined(__SSE2__)
+    for (; x + 8 <= x1; x += 8) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (x >> 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi32(four, four));
+    }
+#endif
+    for (; x < x1; ++x) {
+        to[x] = from[x >> 1];
+    }
+}
+
+// Columns [x0, x1) of one destination row: a copy when the widths match, twice each pixel
+// when the destination is twice as wide, else through the column table, or (when the table
+// could not be had) stepping the source column exactly without dividing per pixel.
 void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
                  std::int64_t x0, std::int64_t x1, const std::uint32_t* table)
 {
     if (sw == dw) {
         std::memcpy(to + x0, from + x0, static_cast<std::size_t>(x1 - x0) * 4);
+        return;
+    }
+    if (dw == 2 * sw) {
+        double_row(from, to, x0, x1);
         return;
     }
     if (table != nullptr) {
