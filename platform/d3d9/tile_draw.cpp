@@ -14,7 +14,8 @@
 namespace standin::d3d9 {
 
 // Without a branch per pixel, which would be mispredicted wherever lines cross a row.
-std::uint64_t differing_pixels(const std::uint32_t* a, const std::uint32_t* b, int n)
+STANDIN_PIXEL_LOOP std::uint64_t differing_pixels(const std::uint32_t* a, const std::uint32_t* b,
+                                                  int n)
 {
     std::uint64_t same = 0;
     int i = 0;
@@ -80,7 +81,8 @@ Canvas TileRenderer::draw_local(int tile, const PixelBox& box, const Start& star
 // Writes the rows of the box that differ from what the back buffer holds; returns the
 // box of the pixels that differed. Comparing first costs little more than writing: the
 // write would have to fetch those cache lines anyway.
-PixelBox TileRenderer::store_colour(const Canvas& local, const PixelBox& box) const
+STANDIN_PIXEL_LOOP PixelBox TileRenderer::store_colour(const Canvas& local,
+                                                       const PixelBox& box) const
 {
     const int w = local.width;
     std::uint64_t columns = 0; // pixels that differ in any row

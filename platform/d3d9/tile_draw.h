@@ -9,6 +9,14 @@
 #include <cstdint>
 #include <cstring>
 
+// Loops over pixels with no branch worth a fuzzer's attention: left out of its coverage
+// tracing (tests/fuzz), which would otherwise take most of its time.
+#if defined(__clang__)
+#define STANDIN_PIXEL_LOOP __attribute__((no_sanitize("coverage")))
+#else
+#define STANDIN_PIXEL_LOOP
+#endif
+
 namespace standin::d3d9 {
 
 inline bool empty(const PixelBox& b)
@@ -40,7 +48,8 @@ template <typename T> T* at(T* buffer, int width, int x, int y)
     return buffer + static_cast<std::ptrdiff_t>(y) * width + x;
 }
 
-template <typename T> void fill_box(T* buffer, int width, const PixelBox& box, T value)
+template <typename T>
+STANDIN_PIXEL_LOOP void fill_box(T* buffer, int width, const PixelBox& box, T value)
 {
     for (int y = box.top; y < box.bottom; ++y) {
         std::fill_n(at(buffer, width, box.left, y), box.right - box.left, value);
@@ -50,8 +59,8 @@ template <typename T> void fill_box(T* buffer, int width, const PixelBox& box, T
 // Copies width x height elements from (from_x, from_y) of one row-major buffer to
 // (to_x, to_y) of another, each of its own width.
 template <typename T>
-void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int to_width, int to_x,
-              int to_y, int width, int height)
+STANDIN_PIXEL_LOOP void copy_box(const T* from, int from_width, int from_x, int from_y, T* to,
+                                 int to_width, int to_x, int to_y, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
         std::memcpy(at(to, to_width, to_x, to_y + y), at(from, from_width, from_x, from_y + y),
@@ -62,7 +71,8 @@ void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int 
 // Asks for the cache lines of a box of pixels without waiting for them: its rows lie a
 // buffer row apart, which the processor's own prefetching follows only once it has seen
 // a few of them.
-inline void prefetch_box(const std::uint32_t* pixels, int width, const PixelBox& box)
+STANDIN_PIXEL_LOOP inline void prefetch_box(const std::uint32_t* pixels, int width,
+                                            const PixelBox& box)
 {
     for (int y = box.top; y < box.bottom; ++y) {
         const std::uint32_t* row = at(pixels, width, 0, y);
