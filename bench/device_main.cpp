@@ -3,6 +3,7 @@
 // frame and per device call.
 #include "alloc_counter.h"
 #include "device_bench.h"
+#include "frame_bench.h"
 #include "results.h"
 #include "scene/frame.h"
 #include "scenes.h"
@@ -42,6 +43,43 @@ void print_frame(const Figures& figures)
     }
     std::printf("RATIO draw_frame / floor               %s\n", ratio(whole, floor).c_str());
     std::printf("RATIO Present / floor                  %s\n", ratio(present, floor).c_str());
+}
+
+// The frame as the running program draws and presents it, hot and cold.
+void print_run(const Figures& figures)
+{
+    // Named with what Google Benchmark appends (iterations, manual time).
+    const auto ns = [&](const char* heat, const char* name) {
+        const std::string prefix = std::string("run/") + heat + "/" + name + "/";
+        const auto found = figures.lower_bound(prefix);
+        const bool match = found != figures.end() && found->first.rfind(prefix, 0) == 0;
+        return match ? found->second : figure(figures, prefix);
+    };
+    std::printf("\n== The frame as the running program pays for it (draw_frame, Present into the "
+                "window surface; medians, this run)\n");
+    std::printf("                           hot, us   cold, us   tiles drawn   pixels sent\n");
+    const char* names[][2] = {{"still", "camera still"},
+                              {"moving", "camera moving"},
+                              {"every_tile", "every tile (reference)"},
+                              {"floor", "floor (memset 2.88 MB)"}};
+    for (const auto& [name, label] : names) {
+        const bench::Figure hot = ns("hot", name);
+        const bench::Figure cold = ns("cold", name);
+        std::printf("%-24s %9.1f %10.1f", label, hot.ns / 1e3, cold.ns / 1e3);
+        if (hot.counters.count("tiles") != 0) {
+            std::printf(" %13.1f %13.0f", hot.counters.at("tiles"), hot.counters.at("pixels"));
+        }
+        std::printf("\n");
+    }
+    const auto both = [&](const char* label, const char* a, const char* b) {
+        std::printf("RATIO %-30s hot %s   cold %s\n", label,
+                    ratio(ns("hot", a).ns, ns("hot", b).ns).c_str(),
+                    ratio(ns("cold", a).ns, ns("cold", b).ns).c_str());
+    };
+    both("camera still / every tile", "still", "every_tile");
+    both("camera still / floor", "still", "floor");
+    both("camera moving / floor", "moving", "floor");
+    both("every tile / floor", "every_tile", "floor");
 }
 
 void print_device(const Figures& figures)
@@ -121,9 +159,11 @@ int main(int argc, char** argv)
         return 1;
     }
     bench::register_device_benchmarks(program, bare);
+    bench::register_frame_benchmarks();
     const Figures figures = bench::run_benchmarks(argc, argv);
     std::printf("\nmachine: %s", bench::machine().c_str());
     print_frame(figures);
+    print_run(figures);
     print_device(figures);
     print_heap(program, bare);
     return 0;

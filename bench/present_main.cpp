@@ -1,11 +1,17 @@
-// bench_present: the cost of Present stretching the 800 x 600 back buffer into client
-// areas of 400x300, 800x600 and 1600x1200 on a real X server (run it under Xvfb), beside
-// the floor of filling each client area's pixels with memset.
+// bench_present: Present into client areas of 400x300, 800x600 and 1600x1200 on a real X
+// server (run it under Xvfb), the 800 x 600 back buffer stretched over them. Each frame
+// draws 90 boxes of which one turns a degree, as the program's letter does: Present sends
+// what changed, and, as the reference in the same run, everything (set_full_frames).
+// Beside them the floor of filling each client area's pixels with memset.
 #include "results.h"
+#include "scenes.h"
 #include "session.h"
+
+#include "d3d9/standin.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,14 +32,42 @@ std::string size_name(const Size& s)
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
-void present_into(benchmark::State& state, IDirect3DDevice9* d3d, HWND window)
+struct Scene {
+    bench::BoxScene boxes = bench::make_box_scene(90);
+    D3DXMATRIX first = boxes.worlds[0];
+    IDirect3DVertexBuffer9* buffer = nullptr;
+};
+
+Scene* scene = nullptr;
+
+// One frame: the boxes, the first turned by `degrees` about its own vertical axis.
+void draw(IDirect3DDevice9* d3d, long degrees)
 {
+    D3DXMATRIX turn;
+    D3DXMatrixRotationY(&turn, static_cast<float>(degrees % 360) * 0.0174532924f);
+    scene->boxes.worlds[0] = turn * scene->first;
+    d3d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    d3d->BeginScene();
+    bench::draw_boxes(d3d, scene->boxes);
+    d3d->EndScene();
+}
+
+void present_into(benchmark::State& state, IDirect3DDevice9* d3d, HWND window, bool everything)
+{
+    standin::d3d9::set_full_frames(everything);
+    const standin::d3d9::PresentFigures before = standin::d3d9::present_figures();
+    long frame = 0;
     for (auto _ : state) {
+        draw(d3d, ++frame);
         if (FAILED(d3d->Present(nullptr, nullptr, window, nullptr))) {
             state.SkipWithError("Present failed");
-            return;
+            break;
         }
     }
+    standin::d3d9::set_full_frames(false);
+    const standin::d3d9::PresentFigures after = standin::d3d9::present_figures();
+    state.counters["pixels"] = static_cast<double>(after.pixels - before.pixels) /
+                               static_cast<double>(std::max<long>(frame, 1));
     bench::pump_messages();
 }
 
@@ -62,7 +96,11 @@ int main(int argc, char** argv)
         return 1;
     }
     IDirect3DDevice9* d3d = session.device();
-    d3d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF205080u, 1.0f, 0);
+    Scene boxes;
+    scene = &boxes;
+    const std::vector<bench::Vertex> box = bench::box_vertices(0xFFFFFF00u);
+    boxes.buffer = bench::make_buffer(d3d, box.data(), static_cast<UINT>(box.size() * 16));
+    d3d->SetStreamSource(0, boxes.buffer, 0, 16);
     std::vector<HWND> windows;
     for (const Size& size : kSizes) {
         HWND window = bench::make_window(size.width, size.height);
@@ -70,25 +108,35 @@ int main(int argc, char** argv)
         if (window == nullptr || !GetClientRect(window, &client) || client.right != size.width ||
             client.bottom != size.height) {
             std::fprintf(stderr,
-                         "bench_present: no %s client area (is a window manager "
-                         "running?)\n",
+                         "bench_present: no %s client area (is a window manager running?)\n",
                          size_name(size).c_str());
             return 1;
         }
         windows.push_back(window);
-        benchmark::RegisterBenchmark(("present/" + size_name(size)).c_str(), present_into, d3d,
-                                     window);
-        benchmark::RegisterBenchmark(("floor/" + size_name(size)).c_str(), fill_floor, size);
+        const std::string name = size_name(size);
+        benchmark::RegisterBenchmark(("present/changed/" + name).c_str(), present_into, d3d, window,
+                                     false);
+        benchmark::RegisterBenchmark(("present/everything/" + name).c_str(), present_into, d3d,
+                                     window, true);
+        benchmark::RegisterBenchmark(("floor/" + name).c_str(), fill_floor, size);
     }
     const bench::Figures figures = bench::run_benchmarks(argc, argv);
     std::printf("\nmachine: %s", bench::machine().c_str());
-    std::printf("\n== Present under X11 (800x600 back buffer, medians)\n");
+    std::printf("\n== A frame and its Present under X11 (800x600 back buffer, 90 boxes, one "
+                "turning; medians)\n");
     for (const Size& size : kSizes) {
-        const double present = bench::figure(figures, "present/" + size_name(size)).ns;
-        const double floor = bench::figure(figures, "floor/" + size_name(size)).ns;
-        std::printf("into %-9s %8.1f us   RATIO Present / memset of the client area %s\n",
-                    size_name(size).c_str(), present / 1e3, bench::ratio(present, floor).c_str());
+        const std::string name = size_name(size);
+        const bench::Figure changed = bench::figure(figures, "present/changed/" + name);
+        const bench::Figure all = bench::figure(figures, "present/everything/" + name);
+        const double floor = bench::figure(figures, "floor/" + name).ns;
+        std::printf("into %-9s sending what changed %8.1f us (%6.0f px)   everything %8.1f us   "
+                    "RATIO %s   memset of the client area %6.1f us\n",
+                    name.c_str(), changed.ns / 1e3,
+                    changed.counters.count("pixels") != 0 ? changed.counters.at("pixels") : 0.0,
+                    all.ns / 1e3, bench::ratio(changed.ns, all.ns).c_str(), floor / 1e3);
     }
+    d3d->SetStreamSource(0, nullptr, 0, 0);
+    boxes.buffer->Release();
     for (HWND window : windows) {
         DestroyWindow(window);
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release build (build/bench), starts an Xvfb of its own on a
-# free display, runs every benchmark (the device headless, Present under X11, the running
-# program watched from outside), stops the Xvfb and prints the figures.
+# free display, runs every benchmark (the device headless, Present under X11), stops the
+# Xvfb, watches the running program from outside in its four cases (each under an Xvfb
+# of its own: bench/program/run_program.sh) and prints the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,10 +37,12 @@ unset WAYLAND_DISPLAY
 echo "== machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 "$build/bench/bench_device" "$@" | tee "$build/bench_device.txt"
 "$build/bench/bench_present" "$@" | tee "$build/bench_present.txt"
+stop_xvfb
 bash bench/program/run_program.sh "$build/wireletter" "$build/bench/program_watch" 10 |
     tee "$build/bench_program.txt"
 
 echo
 echo "== Summary (full output in $build/bench_*.txt)"
-grep -hE '^(RATIO|lines of|into| +[0-9]+ boxes|per |frames per|CPU|peak|first frame)' \
-    "$build"/bench_device.txt "$build"/bench_present.txt "$build"/bench_program.txt
+grep -hE '^(RATIO|lines of|into| +[0-9]+ boxes|per |camera|every tile|floor \()' \
+    "$build"/bench_device.txt "$build"/bench_present.txt
+sed -n '/^== The running program/,$p' "$build"/bench_program.txt

@@ -26,7 +26,7 @@ bool wait_event(Display* display, long long deadline);
 // Sends WM_PROTOCOLS / WM_DELETE_WINDOW, as a window manager's close button does.
 void send_close(Display* display, Window window);
 
-// utime + stime of the process in seconds, from /proc/PID/stat.
+// The CPU time of the process's threads in seconds, from /proc (see x11_window.cpp).
 double cpu_seconds(pid_t pid);
 
 // VmHWM of the process in KiB, from /proc/PID/status; -1 when unreadable.

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -35,24 +36,32 @@ static bool has_title(Display* display, Window window, const std::string& title)
     return same;
 }
 
-// Among the root's children: the program's window when no window manager runs.
-static Window find_window(Display* display, const std::string& title)
+// The window with the title at or below `parent`, down to `depth` levels: a child of the
+// root when no window manager runs, a child of its frame when one does.
+static Window find_below(Display* display, Window parent, const std::string& title, int depth)
 {
     Window root = 0;
-    Window parent = 0;
+    Window up = 0;
     Window* children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    if (depth == 0 || XQueryTree(display, parent, &root, &up, &children, &count) == 0) {
         return 0;
     }
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        found = has_title(display, children[i], title) ? children[i] : 0;
+        found = has_title(display, children[i], title)
+                    ? children[i]
+                    : find_below(display, children[i], title, depth - 1);
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+static Window find_window(Display* display, const std::string& title)
+{
+    return find_below(display, DefaultRootWindow(display), title, 3);
 }
 
 Window wait_for_window(Display* display, const std::string& title, pid_t pid)
@@ -121,7 +130,8 @@ void send_close(Display* display, Window window)
     XFlush(display);
 }
 
-double cpu_seconds(pid_t pid)
+// From /proc/PID/stat: utime + stime, in clock ticks (10 ms).
+static double stat_seconds(pid_t pid)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -138,6 +148,26 @@ double cpu_seconds(pid_t pid)
         stime = i == 15 ? std::stoull(field) : stime;
     }
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The time each thread has run, in nanoseconds, from /proc/PID/task/*/schedstat (its
+// first field): ticks of 10 ms would say little about a process at 1 % of a core. Without
+// schedstat (a kernel built without it), the ticks.
+double cpu_seconds(pid_t pid)
+{
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    unsigned long long ns = 0;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream file(task.path() / "schedstat");
+        unsigned long long run = 0;
+        if (file >> run) {
+            ns += run;
+            any = true;
+        }
+    }
+    return any ? static_cast<double>(ns) / 1e9 : stat_seconds(pid);
 }
 
 long peak_resident_kib(pid_t pid)

@@ -2,17 +2,28 @@
 
 #include "d3d9/transform.h"
 
+#include <atomic>
+
 namespace standin::d3d9 {
+namespace {
+
+std::uint64_t next_serial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+} // namespace
 
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
       back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
-      world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
+      depth_(setup.depth_buffer ? back_buffer_->pixels.size() : 0, 0xFFFF), tiles_(canvas()),
+      serial_(next_serial()), world_(identity_matrix()), view_(identity_matrix()),
+      projection_(identity_matrix())
 {
-    if (setup.depth_buffer) {
-        depth_.assign(back_buffer_->pixels.size(), 0xFFFF);
-        depth_cleared_.dirty = RowSpans(setup.height, setup.width);
-    }
+    finisher_.device = this;
+    back_buffer_->pending = &finisher_;
     render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
     render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     render_states_[D3DRS_ZWRITEENABLE] = TRUE;
@@ -22,6 +33,28 @@ Device::Device(const DeviceSetup& setup)
     render_states_[D3DRS_LASTPIXEL] = TRUE;
     render_states_[D3DRS_CLIPPING] = TRUE;
     render_states_[D3DRS_AMBIENT] = 0;
+}
+
+// A surface may outlive the device: it finds the frame drawn.
+Device::~Device()
+{
+    flush();
+    back_buffer_->pending = nullptr;
+}
+
+void Device::flush()
+{
+    tiles_.set_always_draw(full_frames());
+    if (tiles_.flush(back_buffer_->take_written())) {
+        calls_.next_flush();
+    }
+}
+
+void Device::flush_if_locked()
+{
+    if (back_buffer_->open_locks > 0) {
+        flush();
+    }
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
@@ -43,22 +76,32 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 }
 
 // Source and destination rectangles and dirty regions are not supported; another window
-// may stand in for the device window.
+// may stand in for the device window. The frame is drawn before the wait for the refresh,
+// while what recorded it is still in the cache (measured: a few per cent less CPU than
+// drawing after the wait), and only what changed since this device last showed it in that
+// window is sent.
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
 {
     if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    flush();
     if (present_skipped()) {
         return D3D_OK;
     }
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
-    const bool paced = !present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE) {
+        pacer_.wait_for(target);
+    }
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    const HRESULT shown =
-        present_back_buffer(target, source, back_buffer_->lazy, paced ? &pacer_ : nullptr);
+    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_};
+    bool sent = false;
+    const HRESULT shown = present_back_buffer(target, source, damage, sent);
+    if (sent) {
+        tiles_.clear_damage();
+    }
     if (SUCCEEDED(shown)) {
         notify_present();
     }

@@ -1,6 +1,7 @@
 // IDirect3DDevice9::DrawPrimitive: checks the call, then runs each segment through the
 // pipeline: fetch (XYZ | DIFFUSE, 16 bytes), transform by World·View·Projection, clip in
-// homogeneous space, divide and map to the viewport, rasterize.
+// homogeneous space, divide and map to the viewport, plan the line; the planned line is
+// recorded and drawn with its tiles (tiles.h).
 #include "d3d9/clip.h"
 #include "d3d9/device.h"
 #include "d3d9/transform.h"
@@ -25,26 +26,20 @@ ClipVertex fetch(const std::byte* base, std::uint64_t i, const D3DMATRIX& m, boo
     return transform_vertex(m, position, diffuse, lighting);
 }
 
-// Copies of the ends, since clipping moves them and a strip shares its vertices.
-void draw_segment(const Canvas& canvas, ClipVertex a, ClipVertex b, const D3DVIEWPORT9& viewport,
-                  const LineState& state)
-{
-    if (clip_segment(a, b)) {
-        draw_line(canvas, to_screen(a, viewport), to_screen(b, viewport), state);
-    }
-}
-
 } // namespace
 
 Canvas Device::canvas()
 {
-    const bool depth = !depth_.empty();
-    return {back_buffer_->pixels.data(),
-            depth ? depth_.data() : nullptr,
-            back_buffer_->width,
-            back_buffer_->height,
-            colour_top(),
-            depth ? &depth_cleared_.dirty : nullptr};
+    return {back_buffer_->pixels.data(), depth_.empty() ? nullptr : depth_.data(),
+            back_buffer_->width, back_buffer_->height};
+}
+
+void Device::record_line(const PlannedLine& line)
+{
+    if (!tiles_.add_line(line)) {
+        flush();
+        tiles_.add_line(line); // always fits once nothing else is recorded
+    }
 }
 
 // CULLMODE does not affect lines, and segments are clipped whatever CLIPPING says: the
@@ -83,29 +78,74 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
         return D3DERR_INVALIDCALL;
     }
     draw_lines(primitiveType, startVertex, primitiveCount);
+    flush_if_locked();
     return D3D_OK;
 }
 
+namespace {
+
+// Everything a draw's lines depend on besides its vertices (and the viewport, which is the
+// device's back buffer): 96 bytes, no padding.
+struct DrawInputs {
+    D3DMATRIX m;
+    std::uint32_t type, count, lighting, last_pixel, depth_test, depth_write, compare, flat;
+};
+static_assert(sizeof(DrawInputs) == sizeof(D3DMATRIX) + 8 * 4, "compared byte for byte");
+
+} // namespace
+
+// A call whose inputs are those of the call at the same place in the last flush records
+// what that call recorded.
 void Device::draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount)
 {
     const D3DMATRIX m = multiply(multiply(world_, view_), projection_);
     const bool lighting = render_states_[D3DRS_LIGHTING] != FALSE;
     const std::byte* base =
         stream_->bytes() + stream_offset_ + std::size_t{startVertex} * kLineStride;
-    const Canvas target = canvas();
-    const D3DVIEWPORT9 port = viewport();
     const LineState state = line_state();
+    const DrawInputs inputs{m,
+                            static_cast<std::uint32_t>(type),
+                            primitiveCount,
+                            lighting,
+                            state.last_pixel,
+                            state.depth_test,
+                            state.depth_write,
+                            static_cast<std::uint32_t>(state.compare),
+                            state.flat};
+    const std::size_t vertices =
+        type == D3DPT_LINELIST ? 2 * std::size_t{primitiveCount} : std::size_t{primitiveCount} + 1;
+    const CallRecord* same = calls_.begin(&inputs, sizeof inputs, base, vertices * kLineStride,
+                                          tiles_.next_command(), tiles_.next_entry());
+    if (same == nullptr || !tiles_.repeat(*same)) {
+        plan_lines(type, primitiveCount, m, lighting, base, state);
+    }
+    calls_.end(tiles_.next_command(), tiles_.next_entry(), tiles_.listing());
+}
+
+void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m,
+                        bool lighting, const std::byte* base, const LineState& state)
+{
+    const D3DVIEWPORT9 port = viewport();
+    const int width = back_buffer_->width;
+    const int height = back_buffer_->height;
+    // Copies of the ends, since clipping moves them and a strip shares its vertices.
+    const auto segment = [&](ClipVertex a, ClipVertex b) {
+        PlannedLine line;
+        if (clip_segment(a, b) &&
+            plan_line(width, height, to_screen(a, port), to_screen(b, port), state, line)) {
+            record_line(line);
+        }
+    };
     if (type == D3DPT_LINELIST) {
         for (std::uint64_t i = 0; i < primitiveCount; ++i) {
-            draw_segment(target, fetch(base, 2 * i, m, lighting),
-                         fetch(base, 2 * i + 1, m, lighting), port, state);
+            segment(fetch(base, 2 * i, m, lighting), fetch(base, 2 * i + 1, m, lighting));
         }
         return;
     }
     ClipVertex previous = fetch(base, 0, m, lighting);
     for (std::uint64_t i = 1; i <= primitiveCount; ++i) {
         const ClipVertex next = fetch(base, i, m, lighting);
-        draw_segment(target, previous, next, port, state);
+        segment(previous, next);
         previous = next;
     }
 }

@@ -1,37 +1,96 @@
 #include "d3d9/present.h"
 
 #include "d3d9/d3d9.h"
+#include "d3d9/stretch.h"
 #include "win32/sdl_bridge.h"
 
 #include <SDL.h>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
+#include <array>
 #include <atomic>
-#include <cstring>
-#include <new>
 #include <thread>
 #include <vector>
 
 namespace standin::d3d9 {
 namespace {
 
+// What a window surface was last sent, and by whom. The surface holds that picture until
+// SDL makes a new one, or the window system loses what the window showed (it then sends
+// an expose, a size change, a restore, ...): any of those, and the next present sends all.
+// Windows are told apart by SDL's window ID, which SDL never hands out twice.
+struct Shown {
+    std::uint64_t presenter = 0;
+    Uint32 window = 0;
+    SDL_Surface* surface = nullptr;
+    void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    Uint32 format = 0;
+    unsigned window_events = 0;
+    bool operator==(const Shown&) const = default;
+};
+
+constexpr int kMaxBoxes = 256;      // damaged boxes per present: at least one per row of tiles
+constexpr std::size_t kWindows = 8; // windows whose last picture is remembered
+
 struct PresentState {
     std::atomic<bool> immediately{false};
     std::atomic<bool> skipped{false};
+    std::atomic<bool> full{false};
     std::vector<std::uint32_t> scratch; // for window surfaces that are not XRGB8888
-    std::vector<std::uint32_t> columns; // stretch's source column per destination column
-    std::int64_t columns_source = 0;    // the source width they were made for
     PresentObserver observer = nullptr;
     void* observer_context = nullptr;
+    bool watching = false;
+    unsigned window_events = 0;          // window events that may have lost what a window showed
+    std::array<Shown, kWindows> shown{}; // the oldest is forgotten first
+    std::size_t oldest = 0;
+    std::array<PixelBox, kMaxBoxes> boxes{};
+    std::array<SDL_Rect, kMaxBoxes> rects{};
+    PresentFigures figures;
 };
 
 PresentState& state()
 {
     static PresentState present;
     return present;
+}
+
+// Called by SDL for every event it queues, on the thread that pumps them.
+int watch_window(void* /*context*/, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            ++state().window_events;
+            break;
+        default:
+            break;
+        }
+    }
+    return 1;
+}
+
+// What the window was last sent; a blank record in place of the oldest when none is kept.
+Shown& shown_in(Uint32 window)
+{
+    PresentState& s = state();
+    for (Shown& shown : s.shown) {
+        if (shown.window == window) {
+            return shown;
+        }
+    }
+    Shown& forgotten = s.shown[s.oldest];
+    s.oldest = (s.oldest + 1) % kWindows;
+    forgotten = Shown{};
+    forgotten.window = window;
+    return forgotten;
 }
 
 // The window's display refresh in Hz; 60 when SDL does not know it.
@@ -48,122 +107,115 @@ double refresh_rate(SDL_Window* window)
     return 60.0;
 }
 
-// Stretches into the window surface, converting when it is not 32-bit XRGB or ARGB.
-void fill_surface(SDL_Surface* surface, const PixelRect& source, const LazyClear& lazy)
+// The damaged boxes, one per tile, or when there are more than the boxes held, one per
+// row of tiles around that row's boxes. Returns how many.
+int damaged_boxes(const Damage& damage, std::array<PixelBox, kMaxBoxes>& out)
 {
+    const auto empty = [](const PixelBox& b) { return b.left >= b.right || b.top >= b.bottom; };
+    const int tiles = damage.columns * damage.rows;
+    int count = 0;
+    for (int tile = 0; tile < tiles && count <= kMaxBoxes; ++tile) {
+        if (!empty(damage.tiles[tile])) {
+            if (count < kMaxBoxes) {
+                out[static_cast<std::size_t>(count)] = damage.tiles[tile];
+            }
+            ++count;
+        }
+    }
+    if (count <= kMaxBoxes) {
+        return count;
+    }
+    count = 0; // rows <= kMaxBoxes: the back buffer is at most 16384 pixels tall
+    for (int row = 0; row < damage.rows; ++row) {
+        PixelBox around{0, 0, 0, 0};
+        for (int column = 0; column < damage.columns; ++column) {
+            const PixelBox& b = damage.tiles[row * damage.columns + column];
+            if (empty(b)) {
+                continue;
+            }
+            around = empty(around) ? b
+                                   : PixelBox{std::min(around.left, b.left), around.top,
+                                              std::max(around.right, b.right), around.bottom};
+            around.top = std::min(around.top, b.top);
+            around.bottom = std::max(around.bottom, b.bottom);
+        }
+        if (!empty(around)) {
+            out[static_cast<std::size_t>(count++)] = around;
+        }
+    }
+    return count;
+}
+
+// Stretches each box into the window surface, converting when the surface is not 32-bit
+// XRGB or ARGB; returns the destination rectangles that changed (empty ones left out).
+int fill_surface(SDL_Surface* surface, const PixelRect& source, int boxes)
+{
+    PresentState& s = state();
     const Uint32 format = surface->format->format;
-    if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
-        stretch(
-            source,
-            {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch},
-            lazy);
-        return;
+    const bool direct = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (!direct) {
+        s.scratch.resize(static_cast<std::size_t>(surface->w) * surface->h);
     }
-    std::vector<std::uint32_t>& scratch = state().scratch;
-    scratch.resize(static_cast<std::size_t>(surface->w) * surface->h);
-    const int pitch = surface->w * 4;
-    stretch(source, {scratch.data(), surface->w, surface->h, pitch}, lazy);
-    SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_XRGB8888, scratch.data(), pitch,
-                      format, surface->pixels, surface->pitch);
-}
-
-// What a source pixel shows (see LazyClear), when the Clear is lazy.
-std::uint32_t shown(const LazyClear& lazy, std::uint32_t pixel)
-{
-    return (pixel >> 24) == lazy.tag ? pixel | 0xFF000000u : lazy.colour;
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// The resolving loop of copy_shown with AVX2, eight pixels at a time; returns how many
-// it did.
-__attribute__((target("avx2"))) std::size_t
-copy_shown_8(std::uint32_t* to, const std::uint32_t* from, std::size_t n, const LazyClear& lazy)
-{
-    const __m256i top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i tag = _mm256_set1_epi32(static_cast<int>(lazy.tag << 24));
-    const __m256i colour = _mm256_set1_epi32(static_cast<int>(lazy.colour));
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i pixel = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
-        const __m256i own = _mm256_cmpeq_epi32(_mm256_and_si256(pixel, top), tag);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
-                            _mm256_blendv_epi8(colour, _mm256_or_si256(pixel, top), own));
-    }
-    return i;
-}
-#endif
-
-// n pixels as they show: a copy, or when the Clear is lazy the same pass resolving them,
-// several at a time on x86. Either way what it costs is the memory it moves.
-void copy_shown(std::uint32_t* to, const std::uint32_t* from, std::size_t n, const LazyClear& lazy)
-{
-    if (!lazy.on) {
-        std::memcpy(to, from, n * 4);
-        return;
-    }
-    std::size_t i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
-    if (avx2) {
-        i = copy_shown_8(to, from, n, lazy);
-    }
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i tag = _mm_set1_epi32(static_cast<int>(lazy.tag << 24));
-    const __m128i colour = _mm_set1_epi32(static_cast<int>(lazy.colour));
-    for (; i + 4 <= n; i += 4) {
-        const __m128i pixel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i own = _mm_cmpeq_epi32(_mm_and_si128(pixel, top), tag);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_and_si128(own, _mm_or_si128(pixel, top)),
-                                      _mm_andnot_si128(own, colour)));
-    }
-#endif
-    for (; i < n; ++i) {
-        to[i] = shown(lazy, from[i]);
-    }
-}
-
-// One row: a copy when the widths match, else through the column table, or (when the
-// table could not be had) stepping the source column exactly without dividing per pixel.
-void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
-                 const std::uint32_t* columns, const LazyClear& lazy)
-{
-    if (sw == dw) {
-        copy_shown(to, from, static_cast<std::size_t>(dw), lazy);
-        return;
-    }
-    const auto show = [&lazy](std::uint32_t pixel) { return lazy.on ? shown(lazy, pixel) : pixel; };
-    if (columns != nullptr) {
-        for (std::int64_t x = 0; x < dw; ++x) {
-            to[x] = show(from[columns[x]]);
+    const PixelRect to = direct
+                             ? PixelRect{static_cast<std::uint32_t*>(surface->pixels), surface->w,
+                                         surface->h, surface->pitch}
+                             : PixelRect{s.scratch.data(), surface->w, surface->h, surface->w * 4};
+    int rects = 0;
+    for (int i = 0; i < boxes; ++i) {
+        const PixelBox box = s.boxes[static_cast<std::size_t>(i)];
+        const PixelBox d = stretched_box(box, source.width, source.height, to.width, to.height);
+        if (d.left >= d.right || d.top >= d.bottom) {
+            continue;
         }
-        return;
-    }
-    // sx = quotient of (2x + 1)·sw by 2·dw; the numerator grows by 2·sw per pixel.
-    const std::int64_t divisor = 2 * dw;
-    const std::int64_t step = sw / dw;
-    const std::int64_t step_rest = (2 * sw) % divisor;
-    std::int64_t sx = sw / divisor;
-    std::int64_t rest = sw % divisor;
-    for (std::int64_t x = 0; x < dw; ++x) {
-        to[x] = show(from[sx]);
-        sx += step;
-        rest += step_rest;
-        if (rest >= divisor) {
-            rest -= divisor;
-            ++sx;
+        stretch_box(source, to, box);
+        if (!direct) {
+            const int bytes = surface->format->BytesPerPixel;
+            SDL_ConvertPixels(d.right - d.left, d.bottom - d.top, SDL_PIXELFORMAT_XRGB8888,
+                              to.pixels + static_cast<std::ptrdiff_t>(d.top) * to.width + d.left,
+                              to.pitch, format,
+                              static_cast<unsigned char*>(surface->pixels) +
+                                  static_cast<std::ptrdiff_t>(d.top) * surface->pitch +
+                                  static_cast<std::ptrdiff_t>(d.left) * bytes,
+                              surface->pitch);
         }
+        s.rects[static_cast<std::size_t>(rects++)] = {d.left, d.top, d.right - d.left,
+                                                      d.bottom - d.top};
     }
+    return rects;
+}
+
+// Sends the boxes of source (all of it, or the damage) to the window surface; false when
+// the surface cannot be locked.
+bool send(SDL_Window* sdl, SDL_Surface* surface, const PixelRect& source, const Damage& damage,
+          bool whole)
+{
+    PresentState& s = state();
+    int boxes = 1;
+    if (whole) {
+        s.boxes[0] = {0, 0, source.width, source.height};
+    } else {
+        boxes = damaged_boxes(damage, s.boxes);
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    const int rects = fill_surface(surface, source, boxes);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    if (rects > 0) {
+        SDL_UpdateWindowSurfaceRects(sdl, s.rects.data(), rects);
+    }
+    ++s.figures.presents;
+    s.figures.rectangles += rects;
+    for (int i = 0; i < rects; ++i) {
+        const SDL_Rect& r = s.rects[static_cast<std::size_t>(i)];
+        s.figures.pixels += static_cast<long long>(r.w) * r.h;
+    }
+    return true;
 }
 
 } // namespace
-
-void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy)
-{
-    if (lazy.on) {
-        copy_shown(pixels, pixels, n, lazy); // element by element, so in place is fine
-    }
-}
 
 bool present_immediately()
 {
@@ -183,6 +235,21 @@ bool present_skipped()
 void set_present_skipped(bool on)
 {
     state().skipped.store(on);
+}
+
+bool full_frames()
+{
+    return state().full.load();
+}
+
+void set_full_frames(bool on)
+{
+    state().full.store(on);
+}
+
+PresentFigures present_figures()
+{
+    return state().figures;
 }
 
 void set_present_observer(PresentObserver observer, void* context)
@@ -219,15 +286,29 @@ void PresentPacer::wait(double refresh_hz)
     }
 }
 
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClear& lazy,
-                            PresentPacer* pacer)
+void PresentPacer::wait_for(HWND window)
 {
+    if (window != window_ || until_asked_ <= 0) {
+        SDL_Window* sdl = standin::win32::sdl_window(window);
+        rate_ = sdl != nullptr ? refresh_rate(sdl) : 60.0;
+        window_ = window;
+        until_asked_ = static_cast<int>(rate_);
+    }
+    --until_asked_;
+    wait(rate_);
+}
+
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent)
+{
+    sent = false;
     SDL_Window* sdl = standin::win32::sdl_window(window);
     if (sdl == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    if (pacer != nullptr) {
-        pacer->wait(refresh_rate(sdl));
+    PresentState& s = state();
+    if (!s.watching) {
+        s.watching = true; // SDL keeps it while video runs, which is until the process exits
+        SDL_AddEventWatch(watch_window, nullptr);
     }
     int width = 0;
     int height = 0;
@@ -239,78 +320,17 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClea
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+    const Shown now{damage.presenter, SDL_GetWindowID(sdl), surface,        surface->pixels,
+                    surface->w,       surface->h,           surface->pitch, surface->format->format,
+                    s.window_events};
+    Shown& last = shown_in(now.window);
+    if (!send(sdl, surface, source, damage, full_frames() || !(now == last))) {
+        last = Shown{};
         return D3DERR_INVALIDCALL;
     }
-    fill_surface(surface, source, lazy);
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    SDL_UpdateWindowSurface(sdl);
+    last = now;
+    sent = true;
     return D3D_OK;
-}
-
-// Nearest sampling with pixel centres: destination x takes source
-// floor((x + 1/2)·sw/dw) = floor((2x + 1)·sw / (2·dw)). The columns are worked out once
-// per pair of widths and kept (so Present allocates only when the sizes change); a
-// destination row that takes the same source row as the one above is a copy of it.
-namespace {
-
-const std::uint32_t* source_columns(std::int64_t sw, std::int64_t dw)
-{
-    PresentState& s = state();
-    if (s.columns.size() != static_cast<std::size_t>(dw) || s.columns_source != sw) {
-        try {
-            s.columns.resize(static_cast<std::size_t>(dw));
-        } catch (const std::bad_alloc&) {
-            s.columns.clear();
-            s.columns_source = 0;
-            return nullptr;
-        }
-        for (std::int64_t x = 0; x < dw; ++x) {
-            s.columns[static_cast<std::size_t>(x)] =
-                static_cast<std::uint32_t>((2 * x + 1) * sw / (2 * dw));
-        }
-        s.columns_source = sw;
-    }
-    return s.columns.data();
-}
-
-} // namespace
-
-void stretch(const PixelRect& source, const PixelRect& destination, const LazyClear& lazy)
-{
-    if (source.pixels == nullptr || destination.pixels == nullptr || source.width <= 0 ||
-        source.height <= 0 || destination.width <= 0 || destination.height <= 0) {
-        return;
-    }
-    const auto row = [](const PixelRect& r, std::int64_t y) {
-        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<unsigned char*>(r.pixels) +
-                                                y * r.pitch);
-    };
-    const std::int64_t sw = source.width;
-    const std::int64_t dw = destination.width;
-    const std::int64_t sh = source.height;
-    const std::int64_t dh = destination.height;
-    const auto bytes = static_cast<std::size_t>(dw) * 4;
-    if (sw == dw && sh == dh && source.pitch == sw * 4 && destination.pitch == dw * 4) {
-        // One copy of the whole image: row by row, memcpy can take a path that is ten
-        // times slower when source and destination share their offset within a page.
-        copy_shown(destination.pixels, source.pixels, static_cast<std::size_t>(dw * dh), lazy);
-        return;
-    }
-    const std::uint32_t* columns = sw == dw ? nullptr : source_columns(sw, dw);
-    std::int64_t previous = -1;
-    for (std::int64_t y = 0; y < dh; ++y) {
-        const std::int64_t sy = (2 * y + 1) * sh / (2 * dh);
-        std::uint32_t* to = row(destination, y);
-        if (sy == previous) {
-            std::memcpy(to, row(destination, y - 1), bytes);
-        } else {
-            stretch_row(row(source, sy), sw, to, dw, columns, lazy);
-        }
-        previous = sy;
-    }
 }
 
 } // namespace standin::d3d9

@@ -1,8 +1,10 @@
 // Inside the device stand-in: IDirect3DDevice9::Present, the one part of the device that
 // talks to SDL. Stretches the back buffer over the client area of the window's SDL
-// window surface and paces presents to the display refresh.
+// window surface, sending only what changed since the device last showed it there, and
+// paces presents to the display refresh.
 #pragma once
 
+#include "d3d9/raster.h"
 #include "d3d9/standin.h"
 #include "win32/types.h"
 
@@ -17,26 +19,41 @@ class PresentPacer {
 public:
     // Waits until the next refresh is due; refresh_hz > 0.
     void wait(double refresh_hz);
+    // The same, at the refresh rate of the window's display (60 Hz where it does not say,
+    // or when the window is gone), asked again each second or when the window changes.
+    void wait_for(HWND window);
 
 private:
     std::chrono::steady_clock::time_point next_{};
     bool started_ = false;
+    HWND window_ = nullptr;
+    double rate_ = 60.0;
+    int until_asked_ = 0; // waits before the rate is asked again
 };
 
-// Rewrites the n pixels as they show (see LazyClear), at the speed of a copy.
-void resolve_lazy_clear(std::uint32_t* pixels, std::size_t n, const LazyClear& lazy);
+// What changed in the back buffer since the device `presenter` last showed it: per tile,
+// row-major, a box of pixels (empty when nothing changed there).
+struct Damage {
+    const PixelBox* tiles;
+    int columns;
+    int rows;
+    std::uint64_t presenter;
+};
 
-// Whether set_present_immediately(true), set_present_skipped(true) are in force.
+// Whether set_present_immediately(true), set_present_skipped(true), set_full_frames(true)
+// are in force.
 bool present_immediately();
 bool present_skipped();
+bool full_frames();
 
 // Tells the observer of set_present_observer, if any, that a Present succeeded.
 void notify_present();
 
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
-// gone, D3D_OK with nothing shown when its client area is empty. With a pacer, first
-// waits out the refresh interval.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const LazyClear& lazy,
-                            PresentPacer* pacer);
+// gone, D3D_OK with nothing shown when its client area is empty. Only the damaged tiles
+// are sent when the window still shows what the same presenter last sent it (same
+// surface, nothing exposed or resized since); else the whole client area. `sent` says
+// whether the window got the frame.
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent);
 
 } // namespace standin::d3d9

@@ -22,12 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <type_traits>
 
 namespace standin::d3d9 {
 namespace {
-
-using i64 = std::int64_t;
 
 constexpr i64 kSub = 256;            // subpixel steps per pixel
 constexpr double kGuard = 1048576.0; // |coordinate| bound in pixels before snapping
@@ -41,61 +40,6 @@ i64 snap(double v)
     const auto whole = static_cast<i64>(scaled);
     const double rest = scaled - static_cast<double>(whole);
     return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
-}
-
-// Division rounding down and up, for a positive divisor.
-i64 floor_div(i64 n, i64 d)
-{
-    const i64 q = n / d;
-    return (n % d != 0 && n < 0) ? q - 1 : q;
-}
-i64 ceil_div(i64 n, i64 d)
-{
-    return -floor_div(-n, d);
-}
-
-// Where the major and minor axes lie in the canvas.
-struct Axes {
-    bool x_major;
-    i64 major_limit; // pixels along the major axis of the canvas
-    i64 minor_limit;
-    std::ptrdiff_t major_stride;
-    std::ptrdiff_t minor_stride;
-};
-
-Axes axes_of(const Canvas& canvas, bool x_major)
-{
-    return x_major ? Axes{true, canvas.width, canvas.height, 1, canvas.width}
-                   : Axes{false, canvas.height, canvas.width, canvas.width, 1};
-}
-
-// The pixels of one line as a walk of count steps along the major axis: at step i the
-// major coordinate is major + i·major_step and the minor one ceil((numerator + i·step) / D),
-// D > 0. The loops keep that quotient with an error term, so they step exactly and never
-// divide; a step of the numerator is at most D, so the minor coordinate moves by at most one.
-struct Walk {
-    i64 count = 0;
-    i64 major = 0;
-    i64 major_step = 1; // +1 or -1
-    i64 numerator = 0;
-    i64 step = 0;
-    i64 denominator = 1;
-    double t = 0.0; // line parameter (0 at a, 1 at b) at step 0
-    double dt = 0.0;
-};
-
-i64 minor_at(const Walk& w, i64 i)
-{
-    return ceil_div(w.numerator + i * w.step, w.denominator);
-}
-
-// Drops the first n steps.
-void skip(Walk& w, i64 n)
-{
-    w.count -= n;
-    w.major += n * w.major_step;
-    w.numerator += n * w.step;
-    w.t += static_cast<double>(n) * w.dt;
 }
 
 // Plans the walk from (a0, b0) to (a1, b1), a the major axis, in subpixel units, a1 != a0.
@@ -134,147 +78,23 @@ bool plan_point(i64 x, i64 y, const Axes& axes, Walk& w)
     return w.count > 0;
 }
 
-// Keeps only the steps whose minor coordinate lies in [0, limit), so the loops need no
-// bounds check. The minor coordinate is monotonic, so they are one run of steps:
-// 0 <= minor < limit  <=>  1 - D <= numerator + i·step <= (limit - 1)·D.
-bool keep_minor_inside(Walk& w, i64 limit)
-{
-    if (w.step >= 0 ? w.numerator > -w.denominator &&
-                          w.numerator + (w.count - 1) * w.step <= (limit - 1) * w.denominator
-                    : w.numerator <= (limit - 1) * w.denominator &&
-                          w.numerator + (w.count - 1) * w.step > -w.denominator) {
-        return true; // both ends inside, so all between
-    }
-    const i64 low = 1 - w.denominator;
-    const i64 high = (limit - 1) * w.denominator;
-    const i64 n = w.numerator;
-    const i64 s = w.step;
-    i64 first = 0;
-    i64 last = w.count - 1;
-    if (s > 0) {
-        first = std::max(first, ceil_div(low - n, s));
-        last = std::min(last, floor_div(high - n, s));
-    } else if (s < 0) {
-        first = std::max(first, ceil_div(n - high, -s));
-        last = std::min(last, floor_div(n - low, -s));
-    } else if (n < low || n > high) {
-        return false;
-    }
-    if (first > last) {
-        return false;
-    }
-    skip(w, first);
-    w.count = last - first + 1;
-    return true;
-}
-
-// The walk as runs: steps on which the minor coordinate stays put, each run leaving it by
-// move (+1 or -1) for the next. With s = |step| and u the error left before the minor
-// coordinate moves (it falls by s per step and the move comes once it would go negative),
-// a run from u holds 1 + floor(u / s) steps. After the first, every run holds floor(D / s)
-// or one more, as a second error term says, so only setting up the line divides.
-class Runs {
-public:
-    explicit Runs(const Walk& w) : minor(minor_at(w, 0)), left_(w.count), length_(w.count)
-    {
-        const i64 d = w.denominator;
-        const i64 e = minor * d - w.numerator; // in [0, D)
-        move = w.step < 0 ? -1 : 1;
-        s_ = w.step < 0 ? -w.step : w.step;
-        if (s_ == 0) {
-            return; // one run: the minor coordinate never moves
-        }
-        const i64 u = w.step < 0 ? d - 1 - e : e;
-        length_ = 1 + u / s_;
-        v_ = u % s_;
-        whole_ = d / s_;
-        rest_ = d % s_;
-    }
-
-    // The length of the next run, 0 once the walk is done.
-    i64 next()
-    {
-        const i64 n = std::min(length_, left_);
-        left_ -= n;
-        const bool longer = v_ + rest_ >= s_;
-        length_ = whole_ + (longer ? 1 : 0);
-        v_ += rest_ - (longer ? s_ : 0);
-        return n;
-    }
-
-    i64 minor;    // of the first run
-    i64 move = 1; // from one run to the next
-
-private:
-    i64 left_;
-    i64 length_;
-    i64 s_ = 0;
-    i64 v_ = 0; // the error where the current run ends, in [0, s)
-    i64 whole_ = 0;
-    i64 rest_ = 0;
-};
-
-// Adds the box around the walk's pixels to the span set: its steps along the major axis,
-// and on the minor axis from ceil(q(0)) to ceil(q(last)), q(i) = (numerator + i·step) / D
-// being linear in i. Worked out in double, q is off by far less than kSlack, so widening
-// by kSlack before rounding outwards keeps every pixel inside; the box is at most a pixel
-// wider than the line's.
-void mark(RowSpans& spans, const Axes& axes, const Walk& w)
-{
-    constexpr double kSlack = 1.0 / 64.0;
-    const double per_d = 1.0 / static_cast<double>(w.denominator);
-    const i64 last = w.count - 1;
-    const auto q = [&](i64 i) { return static_cast<double>(w.numerator + i * w.step) * per_d; };
-    const double low = std::min(q(0), q(last)) - kSlack;
-    const double high = std::max(q(0), q(last)) + kSlack;
-    // floor and ceil by truncating: the values are far inside the range of i64, and this is
-    // much cheaper than std::floor on the baseline instruction set.
-    i64 minor_lo = static_cast<i64>(low);
-    i64 minor_hi = static_cast<i64>(high);
-    minor_lo -= static_cast<double>(minor_lo) > low ? 1 : 0;
-    minor_hi += static_cast<double>(minor_hi) < high ? 1 : 0;
-    const auto minor_first = static_cast<int>(std::clamp<i64>(minor_lo, 0, axes.minor_limit - 1));
-    const auto minor_last = static_cast<int>(std::clamp<i64>(minor_hi, 0, axes.minor_limit - 1));
-    const i64 major_end = w.major + last * w.major_step;
-    const auto major_first = static_cast<int>(std::min(w.major, major_end));
-    const auto major_last = static_cast<int>(std::max(w.major, major_end));
-    if (axes.x_major) {
-        spans.add(minor_first, minor_last, major_first, major_last + 1);
-    } else {
-        spans.add(major_first, major_last, minor_first, minor_last + 1);
-    }
-}
-
 // Colour and depth at the two ends.
 struct Shade {
     float r0, g0, b0, dr, dg, db;
     double z0, dz;
     std::uint32_t solid; // the colour when it does not vary
-    std::uint32_t top;   // the top byte the canvas wants
 
     std::uint32_t at(double t) const
     {
         const float f = static_cast<float>(t);
-        return (pack_colour(r0 + f * dr, g0 + f * dg, b0 + f * db) & 0x00FFFFFFu) | top;
+        return pack_colour(r0 + f * dr, g0 + f * dg, b0 + f * db);
     }
 };
 
-Shade make_shade(const ScreenVertex& a, const ScreenVertex& b, bool flat, std::uint32_t top)
+Shade shade_of(const PlannedLine& line)
 {
-    Shade s{};
-    s.top = top;
-    s.r0 = a.r;
-    s.g0 = a.g;
-    s.b0 = a.b;
-    if (!flat) {
-        s.dr = b.r - a.r;
-        s.dg = b.g - a.g;
-        s.db = b.b - a.b;
-    }
-    s.z0 = a.z;
-    s.dz = b.z - a.z;
-    s.solid = (pack_colour(a.r, a.g, a.b) & 0x00FFFFFFu) | top;
-    return s;
+    return {line.r0, line.g0, line.b0,      line.dr,   line.dg,
+            line.db, line.z0, line.z_delta, line.solid};
 }
 
 // Depth along the walk in fixed point: z·65535 + 1/2 with 32 fraction bits, stepped by a
@@ -422,98 +242,169 @@ void run(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& sha
     }
 }
 
-// Fixed-point depth when it fits; else pixel by pixel with the depth worked out in double
-// (only lines whose depth runs far outside 0..1, which the clip stage does not produce).
+// Fixed-point depth when it fits (kFixedDepth); else pixel by pixel with the depth worked
+// out in double (only lines whose depth runs far outside 0..1, which the clip stage does
+// not produce), the line parameter stepped as the loops step it.
 template <typename Test, bool Smooth>
-void trace(const Canvas& canvas, const Axes& axes, Walk w, const Shade& shade, bool depth_write,
-           Test test)
+void trace(const Canvas& canvas, const Axes& axes, Walk w, const Shade& shade, const Depth& d,
+           std::uint32_t flags)
 {
-    Depth d;
-    if (std::is_same_v<Test, NoDepth> || fixed_depth(shade, w, d)) {
-        if (d.inside || std::is_same_v<Test, NoDepth>) {
-            run<Test, Smooth, false>(canvas, axes, w, shade, d, depth_write, test);
+    const bool write = (flags & PlannedLine::kDepthWrite) != 0;
+    if ((flags & PlannedLine::kFixedDepth) != 0) {
+        if ((flags & PlannedLine::kDepthInside) != 0) {
+            run<Test, Smooth, false>(canvas, axes, w, shade, d, write, Test{});
         } else {
-            run<Test, Smooth, true>(canvas, axes, w, shade, d, depth_write, test);
+            run<Test, Smooth, true>(canvas, axes, w, shade, d, write, Test{});
         }
         return;
     }
     for (; w.count > 0; skip(w, 1)) {
         Walk one = w;
         one.count = 1;
-        d = {i64{quantise_depth(shade.z0 + w.t * shade.dz)} * (i64{1} << 32), 0, true};
-        run<Test, Smooth, false>(canvas, axes, one, shade, d, depth_write, test);
+        const Depth here{i64{quantise_depth(shade.z0 + w.t * shade.dz)} * (i64{1} << 32), 0, true};
+        run<Test, Smooth, false>(canvas, axes, one, shade, here, write, Test{});
     }
 }
 
 template <bool Smooth>
-void run_with(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade,
-              const LineState& state)
+void draw_walk(const Canvas& canvas, const Axes& axes, const Walk& w, const Shade& shade,
+               const Depth& d, std::uint32_t flags)
 {
-    if (!state.depth_test || canvas.depth == nullptr) {
-        trace<NoDepth, Smooth>(canvas, axes, w, shade, false, NoDepth{});
+    if ((flags & PlannedLine::kDepthTest) == 0 || canvas.depth == nullptr) {
+        run<NoDepth, Smooth, false>(canvas, axes, w, shade, d, false, NoDepth{});
         return;
     }
-    const bool write = state.depth_write;
-    switch (state.compare) {
+    switch ((flags >> PlannedLine::kCompareShift) & 0xFu) {
     case D3DCMP_NEVER:
-        return trace<Never, Smooth>(canvas, axes, w, shade, write, Never{});
+        return trace<Never, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_LESS:
-        return trace<Less, Smooth>(canvas, axes, w, shade, write, Less{});
+        return trace<Less, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_EQUAL:
-        return trace<Equal, Smooth>(canvas, axes, w, shade, write, Equal{});
+        return trace<Equal, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_GREATER:
-        return trace<Greater, Smooth>(canvas, axes, w, shade, write, Greater{});
+        return trace<Greater, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_NOTEQUAL:
-        return trace<NotEqual, Smooth>(canvas, axes, w, shade, write, NotEqual{});
+        return trace<NotEqual, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_GREATEREQUAL:
-        return trace<GreaterEqual, Smooth>(canvas, axes, w, shade, write, GreaterEqual{});
+        return trace<GreaterEqual, Smooth>(canvas, axes, w, shade, d, flags);
     case D3DCMP_ALWAYS:
-        return trace<Always, Smooth>(canvas, axes, w, shade, write, Always{});
+        return trace<Always, Smooth>(canvas, axes, w, shade, d, flags);
     default:
-        return trace<LessEqual, Smooth>(canvas, axes, w, shade, write, LessEqual{});
+        return trace<LessEqual, Smooth>(canvas, axes, w, shade, d, flags);
     }
 }
 
-// Where the line may write depths gets recorded before it is drawn.
-void mark_depth(const Canvas& canvas, const Axes& axes, const Walk& w, const LineState& state)
+// A ZFUNC that is not a D3DCMPFUNC compares as LESSEQUAL.
+std::uint32_t compare_of(D3DCMPFUNC compare)
 {
-    const bool writes_depth = state.depth_test && state.depth_write && canvas.depth != nullptr;
-    if (writes_depth && canvas.depth_dirty != nullptr) {
-        mark(*canvas.depth_dirty, axes, w);
-    }
+    return compare >= D3DCMP_NEVER && compare <= D3DCMP_ALWAYS
+               ? static_cast<std::uint32_t>(compare)
+               : static_cast<std::uint32_t>(D3DCMP_LESSEQUAL);
 }
 
-} // namespace
-
-void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& b,
-               const LineState& state)
+// The walk of the segment over the buffer, cut to it; false when it lights nothing there.
+bool plan_steps(int width, int height, const ScreenVertex& a, const ScreenVertex& b,
+                bool last_pixel, Axes& axes, Walk& w)
 {
-    if (canvas.colour == nullptr || canvas.width <= 0 || canvas.height <= 0) {
-        return;
-    }
     const i64 x0 = snap(a.x);
     const i64 y0 = snap(a.y);
     const i64 x1 = snap(b.x);
     const i64 y1 = snap(b.y);
-    const Axes axes = axes_of(canvas, std::llabs(x1 - x0) >= std::llabs(y1 - y0));
-    Walk w;
+    axes = axes_of(width, height, std::llabs(x1 - x0) >= std::llabs(y1 - y0));
     bool visible = false;
     if (x0 == x1 && y0 == y1) {
-        visible = state.last_pixel && plan_point(x0, y0, axes, w);
+        visible = last_pixel && plan_point(x0, y0, axes, w);
     } else {
-        visible = axes.x_major ? plan_walk(x0, y0, x1, y1, state.last_pixel, axes, w)
-                               : plan_walk(y0, x0, y1, x1, state.last_pixel, axes, w);
+        visible = axes.x_major ? plan_walk(x0, y0, x1, y1, last_pixel, axes, w)
+                               : plan_walk(y0, x0, y1, x1, last_pixel, axes, w);
     }
-    if (!visible || !keep_minor_inside(w, axes.minor_limit)) {
+    return visible && keep_minor_inside(w, axes.minor_limit);
+}
+
+} // namespace
+
+bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex& b,
+               const LineState& state, PlannedLine& line)
+{
+    static_assert(sizeof(PlannedLine) == 128 && std::is_trivially_copyable_v<PlannedLine>,
+                  "planned lines compare byte for byte: no padding");
+    Axes axes{};
+    Walk w;
+    if (width <= 0 || height <= 0 || !plan_steps(width, height, a, b, state.last_pixel, axes, w)) {
+        return false;
+    }
+    // Every field written (no padding to leave undefined), rather than the whole zeroed
+    // first, which costs a slow string store per line.
+    line.walk = w;
+    line.r0 = a.r;
+    line.g0 = a.g;
+    line.b0 = a.b;
+    line.dr = state.flat ? 0.0f : b.r - a.r;
+    line.dg = state.flat ? 0.0f : b.g - a.g;
+    line.db = state.flat ? 0.0f : b.b - a.b;
+    line.z0 = a.z;
+    line.z_delta = b.z - a.z;
+    line.solid = pack_colour(a.r, a.g, a.b);
+    line.z = 0;
+    line.dz = 0;
+    std::uint32_t flags = axes.x_major ? PlannedLine::kXMajor : 0u;
+    flags |= line.dr != 0.0f || line.dg != 0.0f || line.db != 0.0f ? PlannedLine::kSmooth : 0u;
+    if (state.depth_test) {
+        flags |=
+            PlannedLine::kDepthTest | (compare_of(state.compare) << PlannedLine::kCompareShift);
+        flags |= state.depth_write ? PlannedLine::kDepthWrite : 0u;
+        Depth d;
+        if (fixed_depth(shade_of(line), w, d)) {
+            line.z = d.z;
+            line.dz = d.dz;
+            flags |= PlannedLine::kFixedDepth | (d.inside ? PlannedLine::kDepthInside : 0u);
+        }
+    }
+    line.flags = flags;
+    return true;
+}
+
+// The piece inside the box starts `first` steps into the walk: its depth is the walk's
+// moved on exactly, and its line parameter is stepped there one step at a time, as the
+// loops step it, so that every pixel gets the bits it gets when the line is drawn whole.
+// Moved to the canvas's origin, the walk's minor coordinate ceil(numerator / D) moves by
+// a whole number when the numerator moves by a multiple of D.
+void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box, int origin_x,
+                  int origin_y)
+{
+    const bool x_major = (line.flags & PlannedLine::kXMajor) != 0;
+    const Axes axes = axes_of(canvas.width, canvas.height, x_major);
+    const AxisRect inside = x_major ? AxisRect{box.left, box.right, box.top, box.bottom}
+                                    : AxisRect{box.top, box.bottom, box.left, box.right};
+    i64 first = 0;
+    i64 count = 0;
+    if (canvas.colour == nullptr || !steps_inside(line.walk, inside, first, count)) {
         return;
     }
-    mark_depth(canvas, axes, w, state);
-    const Shade shade = make_shade(a, b, state.flat, canvas.top);
-    const bool smooth = shade.dr != 0.0f || shade.dg != 0.0f || shade.db != 0.0f;
+    Walk w = line.walk;
+    w.major += first * w.major_step - (x_major ? origin_x : origin_y);
+    w.numerator += first * w.step - i64{x_major ? origin_y : origin_x} * w.denominator;
+    w.count = count;
+    const bool smooth = (line.flags & PlannedLine::kSmooth) != 0;
+    if (smooth || (line.flags & PlannedLine::kFixedDepth) == 0) {
+        for (i64 i = 0; i < first; ++i) {
+            w.t += w.dt;
+        }
+    }
+    const Depth d{line.z + first * line.dz, line.dz, (line.flags & PlannedLine::kDepthInside) != 0};
     if (smooth) {
-        run_with<true>(canvas, axes, w, shade, state);
+        draw_walk<true>(canvas, axes, w, shade_of(line), d, line.flags);
     } else {
-        run_with<false>(canvas, axes, w, shade, state);
+        draw_walk<false>(canvas, axes, w, shade_of(line), d, line.flags);
+    }
+}
+
+void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& b,
+               const LineState& state)
+{
+    PlannedLine line;
+    if (plan_line(canvas.width, canvas.height, a, b, state, line)) {
+        draw_planned(canvas, line, {0, 0, canvas.width, canvas.height});
     }
 }
 

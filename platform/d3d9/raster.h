@@ -1,25 +1,29 @@
 // Inside the device stand-in: the line rasterizer of DrawPrimitive (LINELIST, LINESTRIP)
-// with the depth test (ZENABLE, ZFUNC, ZWRITEENABLE), LASTPIXEL and SHADEMODE.
+// with the depth test (ZENABLE, ZFUNC, ZWRITEENABLE), LASTPIXEL and SHADEMODE. A line is
+// planned once (plan_line) and may then be drawn piece by piece, one rectangle of the
+// buffers at a time (draw_planned): the pieces light exactly the pixels, with exactly the
+// colours and depths, that drawing it whole would.
 #pragma once
 
-#include "d3d9/spans.h"
 #include "d3d9/viewport.h"
+#include "d3d9/walk.h"
 
 #include <cstdint>
 
 namespace standin::d3d9 {
 
 // Where lines are drawn: X8R8G8B8 pixels and, when depth is non-null, D16 depth values,
-// both row-major with width elements per row. Colours are written with top as their top
-// byte. When depth_dirty is non-null, every depth a line may write is added to it (what
-// the next Clear has to fill).
+// both row-major with width elements per row.
 struct Canvas {
     std::uint32_t* colour;
     std::uint16_t* depth;
     int width;
     int height;
-    std::uint32_t top = 0xFF000000u;
-    RowSpans* depth_dirty = nullptr;
+};
+
+// A rectangle of pixels: columns [left, right), rows [top, bottom).
+struct PixelBox {
+    int left, top, right, bottom;
 };
 
 // The render states that act on a line.
@@ -48,7 +52,43 @@ inline std::uint32_t pack_colour(float r, float g, float b)
     return 0xFF000000u | (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 
-// Draws the segment from a to b (a is the first endpoint) into the canvas.
+// A line as it will be drawn: its walk over the whole buffer, its depth in the fixed
+// point of the loops, its colours, and the states that act on it. What it draws is a
+// function of these bytes alone, and it has no padding: two planned lines that compare
+// equal byte for byte draw the same pixels.
+struct PlannedLine {
+    enum Flag : std::uint32_t {
+        kXMajor = 1,
+        kSmooth = 2,       // the colour varies along the line
+        kDepthTest = 4,    // ZENABLE, and there is a depth buffer
+        kDepthWrite = 8,   // ZWRITEENABLE
+        kFixedDepth = 16,  // z, dz hold the depth; else it is worked out per pixel
+        kDepthInside = 32, // every step's depth lies in [0, 65535]: no clamp
+        kCompareShift = 8, // the D3DCMPFUNC, 1..8, in bits 8..11
+    };
+    // No default values: plan_line writes every field.
+    Walk walk;
+    std::int64_t z; // depth·65535 + 1/2 at step 0, 32 fraction bits
+    std::int64_t dz;
+    double z0; // depth at the first endpoint and its change to the last
+    double z_delta;
+    float r0, g0, b0, dr, dg, db;
+    std::uint32_t solid; // the colour when it does not vary
+    std::uint32_t flags;
+};
+
+// Plans the segment from a to b (a is the first endpoint) over a buffer of width x
+// height pixels; false when it lights no pixel there.
+bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex& b,
+               const LineState& state, PlannedLine& line);
+
+// Draws the pixels of a planned line that lie inside the box (in the coordinates of the
+// buffer the line was planned for) into a canvas whose pixel (0, 0) is the buffer's pixel
+// `origin`: the canvas may hold the whole buffer (origin 0, 0) or just the box.
+void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box,
+                  int origin_x = 0, int origin_y = 0);
+
+// Plans the segment and draws it whole.
 void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& b,
                const LineState& state);
 

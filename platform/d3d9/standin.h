@@ -25,6 +25,28 @@ void set_present_skipped(bool on);
 using PresentObserver = void (*)(void* context);
 void set_present_observer(PresentObserver observer, void* context);
 
+// When on, the device draws every tile that has anything to draw at every Present and
+// sends the whole client area, as if nothing were known about the last frame: the
+// reference that tests and benchmarks compare the tiled frame with. Off at start.
+void set_full_frames(bool on);
+
+// What Presents have sent to windows since the process started: client-area pixels
+// rewritten and rectangles handed to SDL_UpdateWindowSurfaceRects.
+struct PresentFigures {
+    long long presents = 0; // that showed something (not skipped, not minimised)
+    long long pixels = 0;
+    long long rectangles = 0;
+};
+PresentFigures present_figures();
+
+// What the devices' tiles have cost since the process started: tiles drawn, and tiles
+// kept because what they hold is what drawing them again would give.
+struct TileFigures {
+    long long drawn = 0;
+    long long kept = 0;
+};
+TileFigures tile_figures();
+
 // A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
 struct PixelRect {
     std::uint32_t* pixels;
@@ -33,17 +55,8 @@ struct PixelRect {
     int pitch;
 };
 
-// How the pixels of a back buffer cleared lazily show: a pixel whose top byte is not tag
-// shows colour (its top byte 0xFF), one whose top byte is tag shows with 0xFF there.
-// While off, every pixel shows as it is.
-struct LazyClear {
-    bool on = false;
-    std::uint32_t tag = 0;
-    std::uint32_t colour = 0xFF000000u;
-};
-
 // The scaling Present applies: every destination pixel (x, y) shows the source
 // pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.
-void stretch(const PixelRect& source, const PixelRect& destination, const LazyClear& lazy = {});
+void stretch(const PixelRect& source, const PixelRect& destination);
 
 } // namespace standin::d3d9

@@ -1,21 +1,34 @@
 #include "d3d9/surface.h"
 
-#include "d3d9/present.h"
+#include <algorithm>
 
 namespace standin::d3d9 {
 
-void BackBuffer::resolve()
+void BackBuffer::add_written(const RECT& area)
 {
-    resolve_lazy_clear(pixels.data(), pixels.size(), lazy);
-    lazy.on = false;
-    lazy_clears = 0;
+    const PixelBox box{area.left, area.top, area.right, area.bottom};
+    if (written.left >= written.right) {
+        written = box;
+        return;
+    }
+    written = {std::min(written.left, box.left), std::min(written.top, box.top),
+               std::max(written.right, box.right), std::max(written.bottom, box.bottom)};
+}
+
+PixelBox BackBuffer::take_written()
+{
+    const PixelBox taken = written;
+    if (writable_locks == 0) {
+        written = {0, 0, 0, 0};
+    }
+    return taken;
 }
 
 // A surface released while locked gives its lock back.
 Surface::~Surface()
 {
     if (locked_) {
-        --buffer_->open_locks;
+        UnlockRect();
     }
 }
 
@@ -36,7 +49,7 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
     return D3D_OK;
 }
 
-HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD /*flags*/)
+HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags)
 {
     if (lockedRect == nullptr || locked_) {
         return D3DERR_INVALIDCALL;
@@ -50,13 +63,18 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD /*
         }
         area = *rect;
     }
-    buffer_->resolve(); // the caller sees (and may change) what Present would show
+    buffer_->finish_pending(); // the caller sees (and may change) what Present would show
     const std::size_t first = static_cast<std::size_t>(area.top) * buffer_->width + area.left;
     lockedRect->Pitch = buffer_->width * 4;
     lockedRect->pBits = buffer_->pixels.data() + first;
     locked_ = true;
+    area_ = area;
+    writable_ = (flags & D3DLOCK_READONLY) == 0;
     ++buffer_->open_locks;
-    buffer_->exposed = true;
+    if (writable_) {
+        ++buffer_->writable_locks;
+        buffer_->add_written(area);
+    }
     return D3D_OK;
 }
 
@@ -67,6 +85,10 @@ HRESULT Surface::UnlockRect()
     }
     locked_ = false;
     --buffer_->open_locks;
+    if (writable_) {
+        --buffer_->writable_locks;
+        buffer_->add_written(area_); // written up to now, perhaps after the device last looked
+    }
     return D3D_OK;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "d3d9/pages.h"
+#include "d3d9/raster.h"
 #include "d3d9/refcount.h"
 #include "d3d9/standin.h"
 
@@ -23,20 +24,31 @@ struct BackBuffer {
     int height;
     D3DFORMAT format; // as the device was asked for: X8R8G8B8 or A8R8G8B8
     std::vector<std::uint32_t, HugePages<std::uint32_t>> pixels;
-    // LockRect hands out the pixels for writing: the device then no longer knows what
-    // they hold until a full Clear made while no lock is open.
+    // What the device has recorded but not yet drawn into the pixels: finish() draws it.
+    // Null when nothing is pending or the device is gone.
+    struct Pending {
+        virtual void finish() = 0;
+
+    protected:
+        ~Pending() = default;
+    };
+    Pending* pending = nullptr;
     int open_locks = 0;
-    bool exposed = false;
-    // While the device alone writes the pixels, a whole Clear only records its colour and
-    // a new tag, and the device writes the tag into the top byte of every pixel it draws
-    // until the next one: every other pixel shows the Clear's colour. Present resolves the
-    // pixels while it copies them anyway; resolve() does it in place, and ends it.
-    LazyClear lazy;
-    int lazy_clears = 0; // tags handed out since the pixels were last all 0xFF on top
+    int writable_locks = 0; // locks without D3DLOCK_READONLY
+    // The pixels handed out for writing since the device last took them (take_written).
+    PixelBox written{0, 0, 0, 0};
 
-    void resolve();
+    void finish_pending()
+    {
+        if (pending != nullptr) {
+            pending->finish();
+        }
+    }
+    void add_written(const RECT& area);
+    // The pixels handed out for writing since the last call; they stay handed out while
+    // a lock for writing is open, so the next call names them again.
+    PixelBox take_written();
 };
-
 // A surface over the back buffer. It shares the pixels, so it stays usable after the
 // device that gave it is gone.
 class Surface final : public RefCounted<IDirect3DSurface9> {
@@ -45,7 +57,8 @@ public:
     ~Surface() override;
 
     HRESULT STDMETHODCALLTYPE GetDesc(D3DSURFACE_DESC* desc) override;
-    // A rectangle must lie inside the surface and not be empty; one lock at a time.
+    // A rectangle must lie inside the surface and not be empty; one lock at a time. The
+    // pixels are the frame as drawn: what the device has recorded is drawn first.
     HRESULT STDMETHODCALLTYPE LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect,
                                        DWORD flags) override;
     HRESULT STDMETHODCALLTYPE UnlockRect() override;
@@ -53,6 +66,8 @@ public:
 private:
     std::shared_ptr<BackBuffer> buffer_;
     bool locked_ = false;
+    bool writable_ = false;
+    RECT area_{};
 };
 
 } // namespace standin::d3d9

@@ -1,5 +1,6 @@
 // Present shows the back buffer stretched over the window's SDL surface (read back here
 // with SDL), and stretch() picks source pixel floor((x + 0.5)·sw/dw) in each axis.
+#include "d3d9/stretch.h"
 #include "device_fixture.h"
 #include "win32/sdl_bridge.h"
 
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace d3d9_test {
@@ -45,6 +47,52 @@ TEST(Stretch, PicksTheDocumentedSourcePixels)
             EXPECT_EQ(column[static_cast<std::size_t>(y) * 2],
                       static_cast<std::uint32_t>(c.picks[static_cast<std::size_t>(y)]));
             EXPECT_EQ(column[static_cast<std::size_t>(y) * 2 + 1], 0xDEADBEEFu);
+        }
+    }
+}
+
+// A box of the source stretched alone rewrites exactly the destination pixels that take
+// their source pixel from the box, each as the whole stretch does: sizes up and down,
+// boxes at the edges, of one pixel, and thinner than a destination pixel.
+TEST(Stretch, ABoxRewritesJustThePixelsThatSampleIt)
+{
+    std::mt19937 random(1219);
+    const std::pair<int, int> sizes[][2] = {{{800, 600}, {1600, 1200}},
+                                            {{800, 600}, {517, 389}},
+                                            {{800, 600}, {3, 2}},
+                                            {{64, 64}, {64, 64}},
+                                            {{37, 23}, {101, 7}}};
+    for (const auto& [from, to] : sizes) {
+        const auto [sw, sh] = from;
+        const auto [dw, dh] = to;
+        std::vector<std::uint32_t> source(static_cast<std::size_t>(sw) * sh);
+        for (std::uint32_t& p : source) {
+            p = static_cast<std::uint32_t>(random());
+        }
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(dw) * dh);
+        standin::d3d9::stretch({source.data(), sw, sh, sw * 4}, {whole.data(), dw, dh, dw * 4});
+        for (int i = 0; i < 12; ++i) {
+            const int left = static_cast<int>(random() % sw);
+            const int top = static_cast<int>(random() % sh);
+            const int right =
+                i % 4 == 0 ? left + 1 : left + 1 + static_cast<int>(random() % (sw - left));
+            const int bottom =
+                i % 4 == 0 ? top + 1 : top + 1 + static_cast<int>(random() % (sh - top));
+            const standin::d3d9::PixelBox box{left, top, right, bottom};
+            std::vector<std::uint32_t> part(whole.size(), 0xDEADBEEFu);
+            standin::d3d9::stretch_box({source.data(), sw, sh, sw * 4},
+                                       {part.data(), dw, dh, dw * 4}, box);
+            for (int y = 0; y < dh; ++y) {
+                for (int x = 0; x < dw; ++x) {
+                    const int sx = static_cast<int>((2LL * x + 1) * sw / (2LL * dw));
+                    const int sy = static_cast<int>((2LL * y + 1) * sh / (2LL * dh));
+                    const bool inside = sx >= left && sx < right && sy >= top && sy < bottom;
+                    const std::size_t at = static_cast<std::size_t>(y) * dw + x;
+                    ASSERT_EQ(part[at], inside ? whole[at] : 0xDEADBEEFu)
+                        << sw << "x" << sh << " -> " << dw << "x" << dh << ", box " << left << ","
+                        << top << " to " << right << "," << bottom << ", pixel " << x << "," << y;
+                }
+            }
         }
     }
 }
