@@ -19,9 +19,12 @@ if [[ -n ${ASAN_OPTIONS:-} ]]; then
 fi
 
 start_program "${wayland[@]}"
+# libdecor may attach the title bar a little after the window's first frame (on a cold
+# start it loads its plugin and fonts first): the window is read once it has both.
+decorated_view() { read_view && ((TITLE_H > 0)); }
 wait_until 10 read_view ||
     fail "weston shows no window titled '$E2E_TITLE' within 10 s; stderr: $(cat program.err)"
-((TITLE_H > 0)) || fail "the window has no title bar above it (no decorations)"
+wait_until 5 decorated_view || fail "the window has no title bar above it (no decorations)"
 note "window ${VIEW_W}x$VIEW_H at $VIEW_X,$VIEW_Y with a title bar of $TITLE_H pixels"
 ((VIEW_W == 800 && VIEW_H == 600)) || fail "the window is ${VIEW_W}x$VIEW_H, not 800x600"
 
