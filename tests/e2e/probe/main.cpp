@@ -163,12 +163,6 @@ int crop(const Arguments& arguments)
     return write_png(arguments[5], part, error) ? 0 : fail(error);
 }
 
-void print_area(const char* name, const ColourArea& area)
-{
-    std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
-                area.bottom);
-}
-
 int stats(const Arguments& arguments)
 {
     Image image;

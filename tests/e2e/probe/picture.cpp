@@ -1,8 +1,7 @@
 #include "picture.h"
 
 #include <algorithm>
-
-namespace {
+#include <cstdio>
 
 void add_pixel(ColourArea& area, int x, int y)
 {
@@ -17,6 +16,14 @@ void add_pixel(ColourArea& area, int x, int y)
     }
     ++area.count;
 }
+
+void print_area(const char* name, const ColourArea& area)
+{
+    std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
+                area.bottom);
+}
+
+namespace {
 
 bool is_letter(std::uint32_t pixel)
 {

@@ -21,6 +21,12 @@ struct ColourArea {
     int bottom = -1;
 };
 
+// Counts the pixel at (x, y) in the area and widens its box to it.
+void add_pixel(ColourArea& area, int x, int y);
+
+// Prints the area as `NAME count left top right bottom`, the line the tests' shell reads.
+void print_area(const char* name, const ColourArea& area);
+
 struct PictureStats {
     ColourArea green;
     ColourArea yellow;

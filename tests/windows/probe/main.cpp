@@ -33,12 +33,6 @@ int fail(const std::string& error)
     return 1;
 }
 
-void print_area(const char* name, const HueArea& area)
-{
-    std::printf("%s %ld %d %d %d %d\n", name, area.count, area.left, area.top, area.right,
-                area.bottom);
-}
-
 int stats(const std::string& path)
 {
     Image image;

@@ -20,20 +20,6 @@ int blue_of(std::uint32_t pixel)
     return static_cast<int>(pixel & 0xFF);
 }
 
-void add_pixel(HueArea& area, int x, int y)
-{
-    if (area.count == 0) {
-        area.left = area.right = x;
-        area.top = area.bottom = y;
-    } else {
-        area.left = std::min(area.left, x);
-        area.right = std::max(area.right, x);
-        area.top = std::min(area.top, y);
-        area.bottom = std::max(area.bottom, y);
-    }
-    ++area.count;
-}
-
 bool hides_grid(Hue hue)
 {
     return hue == Hue::yellow || hue == Hue::red || hue == Hue::other;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "capture/png_io.h"
+#include "picture.h"
 
 #include <cstdint>
 
@@ -19,19 +20,11 @@ enum class Hue { background, grid, yellow, red, other };
 
 Hue hue_of(std::uint32_t pixel);
 
-// The pixels of one hue: their count and bounding box (empty when count is 0).
-struct HueArea {
-    long count = 0;
-    int left = 0;
-    int top = 0;
-    int right = -1;
-    int bottom = -1;
-};
-
+// The pixels of each hue: their count and bounding box (empty when count is 0).
 struct HueStats {
-    HueArea grid;
-    HueArea yellow;
-    HueArea red;
+    ColourArea grid;
+    ColourArea yellow;
+    ColourArea red;
     long other = 0;
 };
 
