@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace bench {
@@ -22,8 +21,6 @@ namespace {
 
 ProgramSession* program = nullptr;
 DeviceSession* bare = nullptr;
-
-constexpr std::size_t kPixels = 800 * 600;
 
 // The program's frame as WinMain draws it, Present into the dummy window surface included.
 void frame_draw(benchmark::State& state)
@@ -55,21 +52,6 @@ void frame_present(benchmark::State& state)
         d3d->Present(nullptr, nullptr, nullptr, nullptr);
     }
 }
-
-// The floor: the frame's colour and depth buffers filled with memset-speed stores.
-struct Floor {
-    std::vector<std::uint32_t> colour = std::vector<std::uint32_t>(kPixels);
-    std::vector<std::uint16_t> depth = std::vector<std::uint16_t>(kPixels);
-
-    void fill()
-    {
-        std::memset(colour.data(), 0, colour.size() * sizeof colour[0]);
-        std::memset(depth.data(), 0xFF, depth.size() * sizeof depth[0]);
-        benchmark::DoNotOptimize(colour.data());
-        benchmark::DoNotOptimize(depth.data());
-        benchmark::ClobberMemory();
-    }
-};
 
 void frame_floor(benchmark::State& state)
 {

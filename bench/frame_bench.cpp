@@ -6,6 +6,7 @@
 // between frames lets other work take the caches. Beside them the floor, both buffers
 // filled with memset, hot and cold.
 #include "frame_bench.h"
+#include "scenes.h"
 
 #include "scene/frame.h"
 #include "scene/scene_state.h"
@@ -15,13 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace bench {
 namespace {
-
-constexpr std::size_t kPixels = 800 * 600;
 
 // 64 MB, twice the last-level cache of the machines at hand; read and written in whole
 // cache lines so that what the frame had in any cache is gone.
@@ -34,20 +32,6 @@ struct Evictor {
             block[i] += 1;
         }
         benchmark::DoNotOptimize(block.data());
-        benchmark::ClobberMemory();
-    }
-};
-
-struct Floor {
-    std::vector<std::uint32_t> colour = std::vector<std::uint32_t>(kPixels);
-    std::vector<std::uint16_t> depth = std::vector<std::uint16_t>(kPixels);
-
-    void fill()
-    {
-        std::memset(colour.data(), 0, colour.size() * sizeof colour[0]);
-        std::memset(depth.data(), 0xFF, depth.size() * sizeof depth[0]);
-        benchmark::DoNotOptimize(colour.data());
-        benchmark::DoNotOptimize(depth.data());
         benchmark::ClobberMemory();
     }
 };

@@ -1,7 +1,10 @@
 #include "scenes.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 namespace bench {
@@ -147,6 +150,15 @@ void draw_boxes(IDirect3DDevice9* d3d, const BoxScene& scene)
         d3d->DrawPrimitive(D3DPT_LINESTRIP, 5, 5);
         d3d->DrawPrimitive(D3DPT_LINELIST, 10, 4);
     }
+}
+
+void Floor::fill()
+{
+    std::memset(colour.data(), 0, colour.size() * sizeof colour[0]);
+    std::memset(depth.data(), 0xFF, depth.size() * sizeof depth[0]);
+    benchmark::DoNotOptimize(colour.data());
+    benchmark::DoNotOptimize(depth.data());
+    benchmark::ClobberMemory();
 }
 
 } // namespace bench

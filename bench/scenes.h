@@ -5,10 +5,21 @@
 
 #include "graphics/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace bench {
+
+// The floor of a frame: its colour and depth buffers (800 x 600) filled with
+// memset-speed stores.
+struct Floor {
+    static constexpr std::size_t kPixels = 800 * 600;
+    std::vector<std::uint32_t> colour = std::vector<std::uint32_t>(kPixels);
+    std::vector<std::uint16_t> depth = std::vector<std::uint16_t>(kPixels);
+
+    void fill();
+};
 
 // The program's vertex layout: D3DFVF_XYZ | D3DFVF_DIFFUSE.
 struct Vertex {
