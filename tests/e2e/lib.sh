@@ -265,19 +265,25 @@ drag() {
     xdotool mouseup 1
 }
 
+# What the X server and the program were doing, into FILE for whoever looks next: the
+# windows, and the program's state, signals caught and where in the kernel it waits.
+describe_program() {
+    {
+        echo "== windows"
+        xwininfo -root -tree 2>&1 | head -n 60
+        echo "== program $PROGRAM_PID"
+        grep -E '^(State|Threads|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1
+        cat "/proc/$PROGRAM_PID/wchan" 2>&1
+        echo
+    } >"$1"
+}
+
 # WINDOW: the one visible window with the program's title. When there is none, what the
-# X server and the program were doing goes to window-missing.txt for whoever looks next.
+# X server and the program were doing goes to window-missing.txt.
 find_window() {
     local found
     if ! found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_TITLE\$"); then
-        {
-            echo "== windows"
-            xwininfo -root -tree 2>&1 | head -n 60
-            echo "== program $PROGRAM_PID"
-            grep -E '^(State|Threads)' "/proc/$PROGRAM_PID/status" 2>&1
-            cat "/proc/$PROGRAM_PID/wchan" 2>&1
-            echo
-        } >window-missing.txt
+        describe_program window-missing.txt
         fail "no visible window titled '$E2E_TITLE' within 20 s (see window-missing.txt);" \
             "stderr: $(cat program.err)"
     fi

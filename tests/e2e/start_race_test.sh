@@ -27,25 +27,13 @@ stop_pair() {
     stop_and_forget "$XVFB_PID"
 }
 
-# What the X server and the program were doing when the window did not come.
-describe() {
-    {
-        echo "== windows"
-        xwininfo -root -tree 2>&1 | head -n 40
-        echo "== program $PROGRAM_PID"
-        grep -E '^(State|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1
-        cat "/proc/$PROGRAM_PID/wchan" 2>&1
-        echo
-    } >"$1"
-}
-
 show_once() {
     local offset=$1 start tries=250
     start_pair "$offset"
     start=$EPOCHREALTIME
     until window_visible; do
         if ((--tries == 0)); then
-            describe "race-$offset.txt"
+            describe_program "race-$offset.txt"
             fail "openbox $offset ms ahead: no visible window within 5 s (see race-$offset.txt);" \
                 "stderr: $(cat program.err)"
         fi
