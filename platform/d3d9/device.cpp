@@ -96,11 +96,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     }
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_};
+    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_,
+                        pictures_};
     bool sent = false;
     const HRESULT shown = present_back_buffer(target, source, damage, sent);
     if (sent) {
         tiles_.clear_damage();
+        ++pictures_;
     }
     if (SUCCEEDED(shown)) {
         notify_present();

@@ -94,7 +94,8 @@ private:
     TileRenderer tiles_;
     CallMemory calls_; // the last flush's draw calls, to repeat what they recorded
     Finisher finisher_;
-    std::uint64_t serial_; // tells this device's presents from another's
+    std::uint64_t serial_;       // tells this device's presents from another's
+    std::uint64_t pictures_ = 0; // frames sent to a window, the last one's number
     // Render states by number: the platform's own end at 209, so a table of 256 holds
     // them all; any other number is kept on the side, as the platform accepts any.
     std::array<DWORD, 256> render_states_{};

@@ -14,12 +14,14 @@
 namespace standin::d3d9 {
 namespace {
 
-// What a window surface was last sent, and by whom. The surface holds that picture until
+// What a window surface was last sent, and by whom: a device's damage is counted from its
+// last picture, which may have gone to another window. The surface holds that picture until
 // SDL makes a new one, or the window system loses what the window showed (it then sends
 // an expose, a size change, a restore, ...): any of those, and the next present sends all.
 // Windows are told apart by SDL's window ID, which SDL never hands out twice.
 struct Shown {
     std::uint64_t presenter = 0;
+    std::uint64_t picture = 0; // the presenter's number of the picture
     Uint32 window = 0;
     SDL_Surface* surface = nullptr;
     void* pixels = nullptr;
@@ -320,11 +322,13 @@ HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& 
     if (surface == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    const Shown now{damage.presenter, SDL_GetWindowID(sdl), surface,        surface->pixels,
-                    surface->w,       surface->h,           surface->pitch, surface->format->format,
-                    s.window_events};
+    Shown now{damage.presenter,        damage.picture, SDL_GetWindowID(sdl), surface,
+              surface->pixels,         surface->w,     surface->h,           surface->pitch,
+              surface->format->format, s.window_events};
     Shown& last = shown_in(now.window);
-    if (!send(sdl, surface, source, damage, full_frames() || !(now == last))) {
+    const bool whole = full_frames() || !(now == last); // `now` as the damage expects it
+    now.picture = damage.picture + 1;
+    if (!send(sdl, surface, source, damage, whole)) {
         last = Shown{};
         return D3DERR_INVALIDCALL;
     }

@@ -31,13 +31,15 @@ private:
     int until_asked_ = 0; // waits before the rate is asked again
 };
 
-// What changed in the back buffer since the device `presenter` last showed it: per tile,
-// row-major, a box of pixels (empty when nothing changed there).
+// What changed in the back buffer since the device `presenter` last showed it, which was
+// its picture number `picture` (0: none yet): per tile, row-major, a box of pixels (empty
+// when nothing changed there).
 struct Damage {
     const PixelBox* tiles;
     int columns;
     int rows;
     std::uint64_t presenter;
+    std::uint64_t picture;
 };
 
 // Whether set_present_immediately(true), set_present_skipped(true), set_full_frames(true)
@@ -51,9 +53,10 @@ void notify_present();
 
 // Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
 // gone, D3D_OK with nothing shown when its client area is empty. Only the damaged tiles
-// are sent when the window still shows what the same presenter last sent it (same
-// surface, nothing exposed or resized since); else the whole client area. `sent` says
-// whether the window got the frame.
+// are sent when the window still shows the picture the damage is counted from (the same
+// presenter's picture number, the same surface, nothing exposed or resized since); else
+// the whole client area. `sent` says whether the window got the frame, which is then
+// the presenter's picture number damage.picture + 1.
 HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent);
 
 } // namespace standin::d3d9

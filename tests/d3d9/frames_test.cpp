@@ -476,5 +476,34 @@ TEST_F(AgainstFullFrames, AWindowThatLostWhatItShowed)
     frame(scene, "after another device presented there");
 }
 
+// One device presenting into two windows in turn: its damage is counted from the last
+// picture it sent, which went to the other window, so each window must still end up
+// showing the whole back buffer, the lines drawn while the other was shown included.
+TEST(TwoWindows, OneDevicePresentingIntoEachInTurn)
+{
+    Presenter tiled;
+    ASSERT_NE(tiled.device, nullptr);
+    TestWindow other(800, 600);
+    const HWND windows[] = {tiled.window.handle(), other.handle(), tiled.window.handle(),
+                            other.handle(), tiled.window.handle()};
+    std::vector<Vertex> lines;
+    for (int frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const double y = 10.5 + 90 * frame; // a new row of its own in every frame
+        lines.push_back(point(0, y, 0.5f, 0xFF00FF00u));
+        lines.push_back(point(800, y, 0.5f, 0xFF00FF00u));
+        clear(tiled.device);
+        draw_list(tiled.device, lines);
+        ASSERT_EQ(tiled.device->Present(nullptr, nullptr, windows[frame], nullptr), D3D_OK);
+        Pixels expected = tiled.back_buffer();
+        for (std::uint32_t& pixel : expected) {
+            pixel &= 0xFFFFFFu;
+        }
+        ASSERT_EQ(expected[10 * 800 + 400], 0x00FF00u) << "the first line is drawn";
+        const Shown window = shown(standin::win32::sdl_window(windows[frame]));
+        EXPECT_TRUE(window.pixels == expected) << "the window does not show the back buffer";
+    }
+}
+
 } // namespace
 } // namespace d3d9_test
