@@ -9,14 +9,16 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 build=${WIRELETTER_BENCH_BUILD:-build/bench} # another build directory may be named
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target wireletter bench_device bench_present program_watch
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch
 
 xvfb_pid=
+display_file=
 stop_xvfb() {
     if [[ -n "$xvfb_pid" ]] && kill -0 "$xvfb_pid" 2>/dev/null; then
         kill "$xvfb_pid"
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    [[ -z "$display_file" ]] || rm -f "$display_file"
 }
 trap stop_xvfb EXIT
 

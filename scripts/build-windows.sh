@@ -29,7 +29,11 @@ while (($#)); do
     shift
 done
 
-bash scripts/setup.sh --windows
+if [[ $tests == ON ]]; then
+    bash scripts/setup.sh --windows-tests
+else
+    bash scripts/setup.sh --windows
+fi
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS="$tests" -DWIRELETTER_WERROR="$werror" >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"

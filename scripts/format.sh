@@ -3,7 +3,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+# The checkout's sources; in a tree that is not a git checkout, those outside build trees.
+if listed=$(git ls-files '*.cpp' '*.h' 2>/dev/null); then
+    mapfile -t files <<<"$listed"
+else
+    mapfile -t files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) \
+        -type f -print | sort)
+fi
+if ((${#files[@]} == 0)) || [[ -z "${files[0]}" ]]; then
+    echo "format.sh: no C++ sources found" >&2
+    exit 1
+fi
 if [[ "${1:-}" == "--check" ]]; then
     clang-format --dry-run --Werror "${files[@]}"
 else

@@ -24,7 +24,7 @@ done
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DWIRELETTER_FUZZ=ON -DWIRELETTER_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target device_fuzzer >/dev/null
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target device_fuzzer >/dev/null
 fuzzer="$build/tests/fuzz/device_fuzzer"
 
 run="$build/fuzz-run"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build needs as Debian packages through apt-get (with sudo when not
 # root): with --test what the tests need too, with --windows only the cross toolchain of
-# the Windows build, with --assets what the scripts that draw the icon and the README's
-# animation need. Elsewhere it names what is missing and stops.
+# the Windows build (--windows-tests: and GoogleTest's sources for its test programs),
+# with --assets what the scripts that draw the icon and the README's animation need.
+# Elsewhere it names what is missing and stops.
 set -euo pipefail
 
 build_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-dev libpng-dev
@@ -25,13 +26,14 @@ wanted=("${build_packages[@]}")
 case "${1:-}" in
 --test) wanted+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
 --windows) wanted=("${windows_packages[@]}") ;;
+--windows-tests) wanted=("${windows_packages[@]}" googletest) ;; # with GoogleTest's sources
 --assets) wanted+=("${asset_packages[@]}") ;;
 esac
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     # Not a Debian system: check by command and pkg-config name, and say what is missing.
     missing=()
-    if [[ "${1:-}" == "--windows" ]]; then
+    if [[ "${1:-}" == --windows* ]]; then
         for tool in cmake make x86_64-w64-mingw32-g++; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
         done

@@ -24,6 +24,7 @@ for tool in Xvfb openbox xdotool xprop; do
 done
 
 pids=()
+temporary=()
 stop_all() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
@@ -31,6 +32,8 @@ stop_all() {
         wait "${pids[i]}" 2>/dev/null || true
     done
     pids=()
+    ((${#temporary[@]} == 0)) || rm -f "${temporary[@]}"
+    temporary=()
 }
 trap stop_all EXIT
 
@@ -40,6 +43,7 @@ start_xvfb() {
     local file log
     file=$(mktemp)
     log=$(mktemp)
+    temporary+=("$file" "$log")
     Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$file" 2>"$log" &
     XSERVER_PID=$!
     pids+=("$XSERVER_PID")
