@@ -36,24 +36,33 @@ void on_done(void* data, wl_callback* /*callback*/, uint32_t /*serial*/)
 
 const wl_callback_listener done_listener = {on_done};
 
-// How long the compositor has to answer.
+// How long the compositor has to answer; once a signal asks the program to close, how
+// much longer at most. A working compositor answers at once, and the close is carried out
+// once the window exists: cutting the question short would report a compositor that did
+// not answer and end the program as a failure instead.
 constexpr Uint64 answer_wait_ms = 2000;
+constexpr Uint64 answer_wait_after_signal_ms = 500;
 
 // wl_display_roundtrip with a bound: every event up to the answer to a sync request,
-// read as it comes, until the bound passes or a signal asks the program to close.
+// read as it comes, until the bound passes.
 bool bounded_roundtrip(wl_display* display)
 {
     bool done = false;
     wl_callback* callback = wl_display_sync(display);
     wl_callback_add_listener(callback, &done_listener, &done);
-    const Uint64 deadline = SDL_GetTicks64() + answer_wait_ms;
+    Uint64 deadline = SDL_GetTicks64() + answer_wait_ms;
+    bool signalled = false;
     bool failed = false;
     while (!done && !failed) {
         while (!failed && wl_display_prepare_read(display) != 0) {
             failed = wl_display_dispatch_pending(display) < 0;
         }
         const Uint64 now = SDL_GetTicks64();
-        if (failed || done || now >= deadline || standin::win32::detail::close_signalled()) {
+        if (!signalled && standin::win32::detail::close_signalled()) {
+            signalled = true;
+            deadline = std::min(deadline, now + answer_wait_after_signal_ms);
+        }
+        if (failed || done || now >= deadline) {
             if (!failed) {
                 wl_display_cancel_read(display);
             }

@@ -74,6 +74,20 @@ wait_until 10 read_view || fail "no window the second time; stderr: $(cat progra
 kill -TERM "$PROGRAM_PID"
 expect_exit 0 1
 
+# SIGTERM while the program waits for the compositor's first answer (weston stopped for
+# a moment): once the answer comes, it closes as it would with a window, exit code 0,
+# rather than reporting a compositor that did not answer.
+has_socket() { [[ -n $(find "/proc/$PROGRAM_PID/fd" -lname 'socket:*' 2>/dev/null) ]]; }
+kill -STOP "$WESTON_PID"
+start_program "${wayland[@]}"
+wait_until 5 has_socket || { kill -CONT "$WESTON_PID"; fail "the program never connected"; }
+sleep 0.1
+kill -TERM "$PROGRAM_PID"
+sleep 0.2
+kill -CONT "$WESTON_PID"
+expect_exit 0 2
+note "closed by a signal before the compositor answered: exit code 0"
+
 # No present path: with the window surface's GL texture forbidden, SDL on Wayland has no
 # surface to draw in. One line on stderr, exit code 1, no window left running unseen.
 rc=0
