@@ -87,6 +87,18 @@ void stop_command(pid_t group)
     waitpid(group, nullptr, 0);
 }
 
+// The next damage event before the deadline, other events passed over; false at the deadline.
+bool next_damage(Display* display, int damage_event, long long deadline, XEvent& event)
+{
+    while (wait_event(display, deadline)) {
+        XNextEvent(display, &event);
+        if (event.type == damage_event + XDamageNotify) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Waits for the first damage on the window that leaves it showing a picture.
 bool wait_for_picture(Display* display, Window window, int damage_event, Damage damage, Watch& w)
 {
@@ -95,12 +107,8 @@ bool wait_for_picture(Display* display, Window window, int damage_event, Damage 
         w.first_frame = now_ns();
         return true;
     }
-    while (wait_event(display, give_up)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != damage_event + XDamageNotify) {
-            continue;
-        }
+    XEvent event;
+    while (next_damage(display, damage_event, give_up, event)) {
         XDamageSubtract(display, damage, None, None);
         const long long at = now_ns();
         w.first_damage = w.first_damage < 0 ? at : w.first_damage;
@@ -133,12 +141,8 @@ void count_frames(Display* display, Window window, int damage_event, const Optio
     const double cpu = cpu_seconds(pid);
     const double xserver = o.xserver > 0 ? cpu_seconds(o.xserver) : 0.0;
     long long last = 0;
-    while (wait_event(display, w.end)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != damage_event + XDamageNotify) {
-            continue;
-        }
+    XEvent event;
+    while (next_damage(display, damage_event, w.end, event)) {
         XDamageSubtract(display, damage, None, None);
         const long long at = now_ns();
         w.frames += at - last > kFrameGap ? 1 : 0;
@@ -158,12 +162,8 @@ void count_pixels(Display* display, Window window, int damage_event, Watch& w)
     drain_until(display, now_ns() + 100'000'000LL); // a new damage object reports it all first
     const long long end = now_ns() + 2'000'000'000LL;
     long long last = 0;
-    while (wait_event(display, end)) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type != damage_event + XDamageNotify) {
-            continue;
-        }
+    XEvent event;
+    while (next_damage(display, damage_event, end, event)) {
         const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
         const long long at = now_ns();
         w.pixel_frames += at - last > kFrameGap ? 1 : 0;
