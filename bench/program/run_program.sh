@@ -23,39 +23,8 @@ for tool in Xvfb openbox xdotool xprop; do
     }
 done
 
-pids=()
-temporary=()
-stop_all() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-    ((${#temporary[@]} == 0)) || rm -f "${temporary[@]}"
-    temporary=()
-}
+source "$(dirname "$0")/../xvfb.sh"
 trap stop_all EXIT
-
-# Starts an Xvfb on a free display (-displayfd: it writes the number once it listens);
-# sets DISPLAY and XSERVER_PID.
-start_xvfb() {
-    local file log
-    file=$(mktemp)
-    log=$(mktemp)
-    temporary+=("$file" "$log")
-    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$file" 2>"$log" &
-    XSERVER_PID=$!
-    pids+=("$XSERVER_PID")
-    for ((i = 0; i < 100; i++)); do
-        [[ -s "$file" ]] && break
-        kill -0 "$XSERVER_PID" 2>/dev/null || { cat "$log" >&2; exit 1; }
-        sleep 0.1
-    done
-    [[ -s "$file" ]] || { echo "run_program.sh: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$file")"
-    rm -f "$file" "$log"
-}
 
 start_openbox() {
     openbox --sm-disable >/dev/null 2>&1 &
