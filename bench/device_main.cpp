@@ -57,7 +57,8 @@ void print_run(const Figures& figures)
     };
     std::printf("\n== The frame as the running program pays for it (draw_frame, Present into the "
                 "window surface; medians, this run)\n");
-    std::printf("                           hot, us   cold, us   tiles drawn   pixels sent\n");
+    std::printf("                           hot, us   cold, us   asleep, us   tiles drawn   pixels "
+                "sent\n");
     const char* names[][2] = {{"still", "camera still"},
                               {"moving", "camera moving"},
                               {"every_tile", "every tile (reference)"},
@@ -65,16 +66,19 @@ void print_run(const Figures& figures)
     for (const auto& [name, label] : names) {
         const bench::Figure hot = ns("hot", name);
         const bench::Figure cold = ns("cold", name);
-        std::printf("%-24s %9.1f %10.1f", label, hot.ns / 1e3, cold.ns / 1e3);
+        const bench::Figure asleep = ns("asleep", name);
+        std::printf("%-24s %9.1f %10.1f %12.1f", label, hot.ns / 1e3, cold.ns / 1e3,
+                    asleep.ns / 1e3);
         if (hot.counters.count("tiles") != 0) {
             std::printf(" %13.1f %13.0f", hot.counters.at("tiles"), hot.counters.at("pixels"));
         }
         std::printf("\n");
     }
     const auto both = [&](const char* label, const char* a, const char* b) {
-        std::printf("RATIO %-30s hot %s   cold %s\n", label,
+        std::printf("RATIO %-30s hot %s   cold %s   asleep %s\n", label,
                     ratio(ns("hot", a).ns, ns("hot", b).ns).c_str(),
-                    ratio(ns("cold", a).ns, ns("cold", b).ns).c_str());
+                    ratio(ns("cold", a).ns, ns("cold", b).ns).c_str(),
+                    ratio(ns("asleep", a).ns, ns("asleep", b).ns).c_str());
     };
     both("camera still / every tile", "still", "every_tile");
     both("camera still / floor", "still", "floor");

@@ -1,10 +1,12 @@
 // Benchmarks of the frame as the running program pays for it: draw_frame with its Present
 // into the window surface, the camera still (only the letter moves) and moving (every
 // frame differs everywhere), the device drawing and sending only what changed and, as
-// the reference, every tile (set_full_frames). Each hot, frame after frame, and cold:
-// between frames 64 MB are streamed through, as the 16 ms the running program sleeps
-// between frames lets other work take the caches. Beside them the floor, both buffers
-// filled with memset, hot and cold.
+// the reference, every tile (set_full_frames). Each hot, frame after frame; cold: between
+// frames 64 MB are streamed through, as the 16 ms the running program sleeps between frames
+// lets other work take the caches; and asleep: Present waits for the refresh, as in the
+// running program, and the frame is timed in the thread's CPU time, the sleep left out
+// (on a virtual machine the wake has cost more than the eviction). Beside them the floor,
+// both buffers filled with memset, in the same three ways.
 #include "frame_bench.h"
 #include "scenes.h"
 
@@ -16,6 +18,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -37,6 +42,51 @@ struct Evictor {
 };
 
 enum class Camera { still, moving };
+
+// What comes between two frames.
+enum class Heat { hot, cold, asleep };
+
+// Seconds of the calling thread's CPU time.
+double thread_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Times what runs between start() and stop(): in wall-clock time, or asleep in the
+// thread's CPU time, so that a wait inside (Present's, or the floor's own) is not counted.
+// before_frame() evicts the caches when they are to be cold.
+class Stopwatch {
+public:
+    explicit Stopwatch(Heat heat) : heat_(heat) {}
+
+    void before_frame()
+    {
+        if (heat_ == Heat::cold) {
+            evictor_.run();
+        }
+    }
+    void start()
+    {
+        wall_ = Clock::now();
+        cpu_ = thread_seconds();
+    }
+    double stop() const
+    {
+        if (heat_ == Heat::asleep) {
+            return thread_seconds() - cpu_;
+        }
+        return std::chrono::duration<double>(Clock::now() - wall_).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Heat heat_;
+    Evictor evictor_;
+    Clock::time_point wall_{};
+    double cpu_ = 0.0;
+};
 
 // The camera moving: the eye steps a tenth of a unit to the side and back, so that every
 // frame's view differs from the last one's.
@@ -62,40 +112,39 @@ struct Sent {
     }
 };
 
-void frame(benchmark::State& state, Camera camera, bool full, bool cold)
+void frame(benchmark::State& state, Camera camera, bool full, Heat heat)
 {
-    using Clock = std::chrono::steady_clock;
-    Evictor evictor;
+    Stopwatch watch(heat);
     standin::d3d9::set_full_frames(full);
+    standin::d3d9::set_present_immediately(heat != Heat::asleep);
     draw_frame(); // the window surface made, the last frame known
     const Sent before;
     long n = 0;
     for (auto _ : state) {
         step_camera(camera, n++);
-        if (cold) {
-            evictor.run();
-        }
-        const Clock::time_point start = Clock::now();
+        watch.before_frame();
+        watch.start();
         draw_frame();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(watch.stop());
     }
     before.report(state);
     eyeOffsetX = 0.0f;
     standin::d3d9::set_full_frames(false);
+    standin::d3d9::set_present_immediately(true);
 }
 
-void floor(benchmark::State& state, bool cold)
+void floor(benchmark::State& state, Heat heat)
 {
-    using Clock = std::chrono::steady_clock;
-    Evictor evictor;
+    Stopwatch watch(heat);
     Floor buffers;
     for (auto _ : state) {
-        if (cold) {
-            evictor.run();
+        watch.before_frame();
+        if (heat == Heat::asleep) {
+            std::this_thread::sleep_for(std::chrono::microseconds(16667)); // as Present waits
         }
-        const Clock::time_point start = Clock::now();
+        watch.start();
         buffers.fill();
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        state.SetIterationTime(watch.stop());
     }
 }
 
@@ -111,21 +160,21 @@ void register_frame_benchmarks()
     constexpr Case kCases[] = {{"still", Camera::still, false},
                                {"moving", Camera::moving, false},
                                {"every_tile", Camera::still, true}};
-    for (const bool cold : {false, true}) {
-        const std::string heat = cold ? "cold/" : "hot/";
-        for (const Case& c : kCases) {
-            auto* b = benchmark::RegisterBenchmark(("run/" + heat + c.name).c_str(), frame,
-                                                   c.camera, c.full, cold);
+    constexpr std::pair<Heat, const char*> kHeats[] = {
+        {Heat::hot, "hot/"}, {Heat::cold, "cold/"}, {Heat::asleep, "asleep/"}};
+    for (const auto& [heat, prefix] : kHeats) {
+        const auto paused = [heat](benchmark::internal::Benchmark* b) {
             b->UseManualTime()->Unit(benchmark::kMicrosecond);
-            if (cold) {
+            if (heat != Heat::hot) {
                 b->Iterations(100);
             }
+        };
+        for (const Case& c : kCases) {
+            paused(benchmark::RegisterBenchmark((std::string("run/") + prefix + c.name).c_str(),
+                                                frame, c.camera, c.full, heat));
         }
-        auto* f = benchmark::RegisterBenchmark(("run/" + heat + "floor").c_str(), floor, cold);
-        f->UseManualTime()->Unit(benchmark::kMicrosecond);
-        if (cold) {
-            f->Iterations(100);
-        }
+        paused(benchmark::RegisterBenchmark((std::string("run/") + prefix + "floor").c_str(), floor,
+                                            heat));
     }
 }
 
