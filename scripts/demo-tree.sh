@@ -14,3 +14,13 @@ demo_tree_build() {
     fi
     cmake --build "$DEMO_TREE" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$1"
 }
+
+# For the scripts that draw the README's and the package's pictures: installs what they
+# need, builds the capture tool and sets CAPTURE_WORK to a scratch directory removed on
+# exit.
+demo_tree_capture() {
+    bash scripts/setup.sh --assets
+    demo_tree_build capture
+    CAPTURE_WORK=$(mktemp -d)
+    trap 'rm -rf "$CAPTURE_WORK"' EXIT
+}

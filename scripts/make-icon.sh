@@ -6,11 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --assets
 source scripts/demo-tree.sh
-demo_tree_build capture
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+demo_tree_capture
+work=$CAPTURE_WORK
 
 SDL_VIDEODRIVER=dummy "$DEMO_TREE/tools/capture" --frames 21 --keys 1:pageup,pageup,pageup \
     --out "$work" >/dev/null
