@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release build (build/bench), starts an Xvfb of its own on a
 # free display, runs every benchmark (the device headless, Present under X11), stops the
-# Xvfb, watches the running program from outside in its four cases (each under an Xvfb
-# of its own: bench/program/run_program.sh) and prints the figures.
+# Xvfb, watches the running program from outside in its four cases and its floor (each
+# under an Xvfb of its own: bench/program/run_program.sh) and prints the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --test
 build=${WIRELETTER_BENCH_BUILD:-build/bench} # another build directory may be named
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_BENCH=ON >/dev/null
-cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch program_floor
 
 source bench/xvfb.sh
 trap stop_all EXIT
@@ -20,7 +20,8 @@ echo "== machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }
 "$build/bench/bench_device" "$@" | tee "$build/bench_device.txt"
 "$build/bench/bench_present" "$@" | tee "$build/bench_present.txt"
 stop_all
-bash bench/program/run_program.sh "$build/wireletter" "$build/bench/program_watch" 10 |
+bash bench/program/run_program.sh "$build/wireletter" "$build/bench/program_watch" 10 \
+    "$build/bench/program_floor" |
     tee "$build/bench_program.txt"
 
 echo

@@ -6,15 +6,19 @@
 #   openbox   under openbox, whose frame leaves a smaller client: Present stretches
 #   1600x1200 no window manager, the window resized to 1600 x 1200
 #   key held  as bare, with Left and Right held in turn, half a second each: the camera moves
+#   floor     as bare, the floor program (FLOOR, when given): the program's window, device
+#             and loop with a frame that draws no line but sends as many pixels; what
+#             every frame pays before its lines
 # Prints per case the frames per second, the CPU of the program and of the X server (% of
 # one core) and the pixels and rectangles sent per frame, then whether each target holds
-# (the camera still: the first three cases; the fourth is printed beside them).
-# Usage: run_program.sh WIRELETTER PROGRAM_WATCH [SECONDS]
+# (the camera still: the first three cases; the others are printed beside them).
+# Usage: run_program.sh WIRELETTER PROGRAM_WATCH [SECONDS [FLOOR]]
 set -euo pipefail
 
 wireletter=$1
 watch=$2
 seconds=${3:-10}
+floor=${4:-}
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 for tool in Xvfb openbox xdotool xprop; do
     command -v "$tool" >/dev/null || {
@@ -43,21 +47,27 @@ readonly hold_keys='while :; do
 done'
 
 # Runs one case: NAME, then program_watch's options; its figures go to results/NAME.
+# PROGRAM is the binary watched (the program itself unless the case sets it).
 results=$(mktemp -d)
 run_case() {
     local name=$1
     shift
     start_xvfb
     [[ $name == openbox ]] && start_openbox
-    "$watch" --xserver "$XSERVER_PID" "$@" 'Our Direct3D Program' "$seconds" "$wireletter" \
-        >"$results/$name"
+    "$watch" --xserver "$XSERVER_PID" "$@" 'Our Direct3D Program' "$seconds" \
+        "${program:-$wireletter}" >"$results/$name"
     stop_all
 }
 
+cases=(bare openbox 1600x1200 key)
 run_case bare
 run_case openbox
 run_case 1600x1200 --resize 1600x1200
 run_case key --during "$hold_keys"
+if [[ -n $floor ]]; then
+    program=$floor run_case floor
+    cases+=(floor)
+fi
 
 figure() { awk -v k="$2" '$1 == k { print $2 }' "$results/$1"; }
 verdict() { if awk "BEGIN { exit !($1) }"; then echo holds; else echo "DOES NOT HOLD"; fi; }
@@ -71,9 +81,10 @@ label() {
     openbox) echo "openbox, stretched smaller" ;;
     1600x1200) echo "resized to 1600x1200" ;;
     key) echo "a key held (camera moving)" ;;
+    floor) echo "the floor: no line drawn" ;;
     esac
 }
-for name in bare openbox 1600x1200 key; do
+for name in "${cases[@]}"; do
     printf '%-30s %8s %14s %16s %14s %12s\n' "$(label $name)" "$(figure $name fps)" \
         "$(figure $name cpu_percent)" "$(figure $name xserver_cpu_percent)" \
         "$(figure $name pixels_per_frame)" "$(figure $name rectangles_per_frame)"
@@ -94,6 +105,12 @@ for name in bare openbox 1600x1200; do
 done
 printf 'CPU of the X server, key held %8s   (no target: the whole picture moves)\n' \
     "$(figure key xserver_cpu_percent)"
+if [[ -n $floor ]]; then
+    printf 'CPU of the floor, bare        %8s   (no target: the lines of a frame have 1.5 minus this)\n' \
+        "$(figure floor cpu_percent)"
+    printf 'RATIO program / floor, bare   %8s\n' "$(awk -v p="$(figure bare cpu_percent)" \
+        -v f="$(figure floor cpu_percent)" 'BEGIN { if (f > 0) printf "%.2f", p / f; else print "n/a" }')"
+fi
 hwm=$(figure bare vmhwm_kib)
 first=$(figure bare first_frame_ms)
 printf 'peak RSS (VmHWM), MiB      %8.1f   target < 40: %s\n' "$(awk "BEGIN { print $hwm / 1024 }")" \
