@@ -59,6 +59,12 @@ void post_size(HWND window, WPARAM kind, LPARAM size)
     post(window, WM_SIZE, kind, size);
 }
 
+// The kind of WM_SIZE for a window that is not minimised.
+WPARAM unminimized_kind(const WindowRecord& record)
+{
+    return standin::win32::detail::is_maximized(record.sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+}
+
 void post_close(HWND window)
 {
     if (!standin::win32::detail::is_queued(window, WM_CLOSE)) {
@@ -74,17 +80,15 @@ void translate_window_event(const SDL_WindowEvent& event)
     }
     const WindowRecord& record = *standin::win32::detail::find_window(window);
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: {
-        const bool maximized = (SDL_GetWindowFlags(record.sdl) & SDL_WINDOW_MAXIMIZED) != 0;
-        post_size(window, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        post_size(window, unminimized_kind(record),
                   MAKELPARAM(static_cast<WORD>(event.data1), static_cast<WORD>(event.data2)));
         break;
-    }
     case SDL_WINDOWEVENT_MINIMIZED:
         post_size(window, SIZE_MINIMIZED, 0);
         break;
-    case SDL_WINDOWEVENT_RESTORED:
-        post_size(window, SIZE_RESTORED, standin::win32::detail::client_size(record));
+    case SDL_WINDOWEVENT_RESTORED: // out of minimised or maximised: back to what it was
+        post_size(window, unminimized_kind(record), standin::win32::detail::client_size(record));
         break;
     case SDL_WINDOWEVENT_CLOSE:
         post_close(window);

@@ -105,6 +105,9 @@ void ask_map_again(SDL_Window* window);
 bool is_mapped(SDL_Window* window);
 // Unmapped on X11 (or not X11): SDL_HideWindow has nothing left to wait for.
 bool unmap_window(SDL_Window* window);
+// Whether the window is maximised now. On X11 the window manager's word for it: SDL
+// forgets it when a minimised window comes back, though the window stays maximised.
+bool is_maximized(SDL_Window* window);
 
 // show.cpp: windows whose map is pending are shown once the window manager maps them.
 void follow_pending_maps();

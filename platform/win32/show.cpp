@@ -195,7 +195,7 @@ WPARAM current_kind(const WindowRecord& record)
     if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
         return SIZE_MINIMIZED;
     }
-    return (flags & SDL_WINDOW_MAXIMIZED) != 0 ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    return standin::win32::detail::is_maximized(record.sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
 } // namespace

@@ -213,6 +213,46 @@ bool is_mapped(SDL_Window* window)
 #endif
 }
 
+bool is_maximized(SDL_Window* window)
+{
+    const bool sdl_says = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    X11Window x;
+    if (!x11_window(window, x)) {
+        return sdl_says;
+    }
+    const Atom state = XInternAtom(x.display, "_NET_WM_STATE", True);
+    if (state == None) {
+        return false; // no window manager ever said anything of the kind
+    }
+    const Atom vertical = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(x.display, x.window, state, 0, 64, False, XA_ATOM, &type,
+                                          &format, &items, &left, &data);
+    bool has_vertical = false;
+    bool has_horizontal = false;
+    if (status == Success && type == XA_ATOM && format == 32) {
+        // Format 32 comes as longs, whatever the width of a long.
+        const long* atoms = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            has_vertical = has_vertical || static_cast<Atom>(atoms[i]) == vertical;
+            has_horizontal = has_horizontal || static_cast<Atom>(atoms[i]) == horizontal;
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return has_vertical && has_horizontal;
+#else
+    return sdl_says;
+#endif
+}
+
 bool unmap_window(SDL_Window* window)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)

@@ -19,6 +19,8 @@ const char* const kUsage =
     "       x11probe shot WINDOW FILE [--outer]\n"
     "                                     the client area's pixels (or the frame's) as a PNG\n"
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe maximize WINDOW on|off\n"
+    "                                     asks the window manager to maximise it, or not\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
     "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
@@ -100,6 +102,18 @@ int close(const Arguments& arguments)
 {
     return with_window(arguments, [](XSession& session, unsigned long window, std::string& error) {
         return session.request_close(window, error);
+    });
+}
+
+int maximize(const Arguments& arguments)
+{
+    if (arguments[1] != "on" && arguments[1] != "off") {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const bool maximized = arguments[1] == "on";
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        return session.request_maximized(window, maximized, error);
     });
 }
 
@@ -224,6 +238,7 @@ int main(int argc, char** argv)
         {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},           {"close", {1, 1, close}},
         {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}},     {"stats", {1, 1, stats}},
         {"grid", {2, 4, grid}},         {"hold-maps", {1, 1, hold_maps}}, {"crop", {6, 6, crop}},
+        {"maximize", {2, 2, maximize}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

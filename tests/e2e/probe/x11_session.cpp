@@ -239,6 +239,27 @@ bool XSession::request_close(unsigned long window, std::string& error)
     return sync("send WM_DELETE_WINDOW", error);
 }
 
+bool XSession::request_maximized(unsigned long window, bool maximized, std::string& error)
+{
+    constexpr long remove = 0;
+    constexpr long add = 1;
+    constexpr long from_a_pager = 2;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? add : remove;
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] =
+        static_cast<long>(XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = from_a_pager;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    return sync("send _NET_WM_STATE", error);
+}
+
 bool XSession::wait_for_window_manager(int timeout_ms, std::string& error)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -44,6 +44,9 @@ public:
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does, after checking
     // that the window takes part in that protocol.
     bool request_close(unsigned long window, std::string& error);
+    // Asks the window manager to maximise the window or to take that back, as a pager
+    // does: a _NET_WM_STATE message to the root.
+    bool request_maximized(unsigned long window, bool maximized, std::string& error);
     // Waits until a window manager has announced itself (_NET_SUPPORTING_WM_CHECK).
     bool wait_for_window_manager(int timeout_ms, std::string& error);
     // Stands where a window manager would (redirecting the root's children) for

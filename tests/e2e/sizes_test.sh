@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# What a window is told of its size as the window manager maximises, minimises and
+# restores it: WM_SIZE's kind and client size, as the platform gives them. A window that
+# was maximised when minimised comes back maximised.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@" # the program here is wm_size_log, not the demo
+
+readonly SIZE_RESTORED=0 SIZE_MINIMIZED=1 SIZE_MAXIMIZED=2
+
+# The last WM_SIZE the window printed: KIND W H.
+last_size() {
+    LAST=$(grep '^size ' program.out | tail -n 1) || return 1
+    read -r _ KIND WIDTH HEIGHT <<<"$LAST"
+}
+last_kind_is() {
+    last_size && [[ $KIND == "$1" ]]
+}
+# Waits for a WM_SIZE of kind $1 after the $2 lines already printed.
+expect_size() {
+    local kind=$1 after=$2 what=$3
+    wait_until 5 new_size_of_kind "$kind" "$after" ||
+        fail "$what: the last WM_SIZE is '$LAST', not kind $kind; all: $(tr '\n' ';' <program.out)"
+    # One change, one kind: no message of another kind on the way.
+    grep '^size ' program.out | tail -n +"$((after + 1))" | grep -qv "^size $kind " &&
+        fail "$what: WM_SIZE of another kind on the way: $(tr '\n' ';' <program.out)"
+    return 0
+}
+new_size_of_kind() {
+    (($(grep -c '^size ' program.out) > $2)) && last_kind_is "$1"
+}
+printed() {
+    grep -c '^size ' program.out || true
+}
+
+start_xvfb
+start_wm
+start_program
+WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^wm_size_log$') ||
+    fail "no window of wm_size_log within 20 s; stderr: $(cat program.err)"
+expect_size $SIZE_RESTORED 0 "shown"
+note "shown: $LAST"
+
+before=$(printed)
+"$X11PROBE" maximize "$WINDOW" on || fail "could not ask for the window to be maximised"
+expect_size $SIZE_MAXIMIZED "$before" "maximised"
+MAX_W=$WIDTH MAX_H=$HEIGHT
+((MAX_W > 400 && MAX_H > 300)) || fail "maximised to ${MAX_W}x$MAX_H, no larger than shown"
+note "maximised: $LAST"
+
+before=$(printed)
+timeout 10 xdotool windowminimize --sync "$WINDOW" || fail "could not minimise the window"
+expect_size $SIZE_MINIMIZED "$before" "minimised"
+((WIDTH == 0 && HEIGHT == 0)) || fail "minimised with a client of ${WIDTH}x$HEIGHT, not 0x0"
+note "minimised: $LAST"
+
+# Restored from minimised: maximised again, at the size it had.
+before=$(printed)
+timeout 10 xdotool windowactivate --sync "$WINDOW" 2>>xdotool.log ||
+    fail "could not restore the window: $(tail -n 3 xdotool.log)"
+expect_size $SIZE_MAXIMIZED "$before" "restored from minimised"
+((WIDTH == MAX_W && HEIGHT == MAX_H)) ||
+    fail "restored to ${WIDTH}x$HEIGHT, not the maximised ${MAX_W}x$MAX_H"
+note "restored from minimised: $LAST"
+
+before=$(printed)
+"$X11PROBE" maximize "$WINDOW" off || fail "could not ask for the window to be unmaximised"
+expect_size $SIZE_RESTORED "$before" "unmaximised"
+((WIDTH < MAX_W && HEIGHT < MAX_H)) || fail "unmaximised to ${WIDTH}x$HEIGHT"
+note "unmaximised: $LAST"
+
+# Minimised and restored when not maximised: restored, at its size.
+RESTORED_W=$WIDTH RESTORED_H=$HEIGHT
+before=$(printed)
+timeout 10 xdotool windowminimize --sync "$WINDOW" || fail "could not minimise the window"
+expect_size $SIZE_MINIMIZED "$before" "minimised again"
+before=$(printed)
+timeout 10 xdotool windowactivate --sync "$WINDOW" 2>>xdotool.log ||
+    fail "could not restore the window: $(tail -n 3 xdotool.log)"
+expect_size $SIZE_RESTORED "$before" "restored again"
+((WIDTH == RESTORED_W && HEIGHT == RESTORED_H)) ||
+    fail "restored to ${WIDTH}x$HEIGHT, not ${RESTORED_W}x$RESTORED_H"
+note "minimised and restored: $LAST"
+
+"$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
+expect_exit 0 2
