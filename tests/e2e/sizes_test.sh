@@ -8,29 +8,50 @@ e2e_setup "$@" # the program here is wm_size_log, not the demo
 
 readonly SIZE_RESTORED=0 SIZE_MINIMIZED=1 SIZE_MAXIMIZED=2
 
-# The last WM_SIZE the window printed: KIND W H.
+# How many WM_SIZE lines the window printed so far.
+printed() {
+    grep -c '^size ' program.out || true
+}
+
+# LAST, KIND, WIDTH and HEIGHT of the last WM_SIZE the window printed.
+LAST='(none)'
 last_size() {
     LAST=$(grep '^size ' program.out | tail -n 1) || return 1
     read -r _ KIND WIDTH HEIGHT <<<"$LAST"
 }
-last_kind_is() {
-    last_size && [[ $KIND == "$1" ]]
+
+# Whether a WM_SIZE came after the first $2 and the last one is of kind $1.
+new_size_of_kind() {
+    (($(printed) > $2)) && last_size && [[ $KIND == "$1" ]]
 }
-# Waits for a WM_SIZE of kind $1 after the $2 lines already printed.
+
+# Waits for a WM_SIZE of kind $1 after the first $2, with none of another kind between:
+# one change, one kind.
 expect_size() {
     local kind=$1 after=$2 what=$3
     wait_until 5 new_size_of_kind "$kind" "$after" ||
         fail "$what: the last WM_SIZE is '$LAST', not kind $kind; all: $(tr '\n' ';' <program.out)"
-    # One change, one kind: no message of another kind on the way.
     grep '^size ' program.out | tail -n +"$((after + 1))" | grep -qv "^size $kind " &&
         fail "$what: WM_SIZE of another kind on the way: $(tr '\n' ';' <program.out)"
     return 0
 }
-new_size_of_kind() {
-    (($(grep -c '^size ' program.out) > $2)) && last_kind_is "$1"
-}
-printed() {
-    grep -c '^size ' program.out || true
+
+# Minimises the window and restores it as a taskbar would. It is told SIZE_MINIMIZED
+# with an empty client, then kind $1 at $2 x $3: the state and size it had.
+minimise_and_restore() {
+    local kind=$1 width=$2 height=$3 what=$4 before
+    before=$(printed)
+    timeout 10 xdotool windowminimize --sync "$WINDOW" || fail "could not minimise the window"
+    expect_size $SIZE_MINIMIZED "$before" "$what, minimised"
+    ((WIDTH == 0 && HEIGHT == 0)) ||
+        fail "$what, minimised: a client of ${WIDTH}x$HEIGHT, not 0x0"
+    before=$(printed)
+    timeout 10 xdotool windowactivate --sync "$WINDOW" 2>>xdotool.log ||
+        fail "could not restore the window: $(tail -n 3 xdotool.log)"
+    expect_size "$kind" "$before" "$what, restored"
+    ((WIDTH == width && HEIGHT == height)) ||
+        fail "$what, restored: ${WIDTH}x$HEIGHT, not ${width}x$height"
+    note "$what, minimised and restored: $LAST"
 }
 
 start_xvfb
@@ -48,20 +69,8 @@ MAX_W=$WIDTH MAX_H=$HEIGHT
 ((MAX_W > 400 && MAX_H > 300)) || fail "maximised to ${MAX_W}x$MAX_H, no larger than shown"
 note "maximised: $LAST"
 
-before=$(printed)
-timeout 10 xdotool windowminimize --sync "$WINDOW" || fail "could not minimise the window"
-expect_size $SIZE_MINIMIZED "$before" "minimised"
-((WIDTH == 0 && HEIGHT == 0)) || fail "minimised with a client of ${WIDTH}x$HEIGHT, not 0x0"
-note "minimised: $LAST"
-
 # Restored from minimised: maximised again, at the size it had.
-before=$(printed)
-timeout 10 xdotool windowactivate --sync "$WINDOW" 2>>xdotool.log ||
-    fail "could not restore the window: $(tail -n 3 xdotool.log)"
-expect_size $SIZE_MAXIMIZED "$before" "restored from minimised"
-((WIDTH == MAX_W && HEIGHT == MAX_H)) ||
-    fail "restored to ${WIDTH}x$HEIGHT, not the maximised ${MAX_W}x$MAX_H"
-note "restored from minimised: $LAST"
+minimise_and_restore $SIZE_MAXIMIZED "$MAX_W" "$MAX_H" "maximised"
 
 before=$(printed)
 "$X11PROBE" maximize "$WINDOW" off || fail "could not ask for the window to be unmaximised"
@@ -70,17 +79,7 @@ expect_size $SIZE_RESTORED "$before" "unmaximised"
 note "unmaximised: $LAST"
 
 # Minimised and restored when not maximised: restored, at its size.
-RESTORED_W=$WIDTH RESTORED_H=$HEIGHT
-before=$(printed)
-timeout 10 xdotool windowminimize --sync "$WINDOW" || fail "could not minimise the window"
-expect_size $SIZE_MINIMIZED "$before" "minimised again"
-before=$(printed)
-timeout 10 xdotool windowactivate --sync "$WINDOW" 2>>xdotool.log ||
-    fail "could not restore the window: $(tail -n 3 xdotool.log)"
-expect_size $SIZE_RESTORED "$before" "restored again"
-((WIDTH == RESTORED_W && HEIGHT == RESTORED_H)) ||
-    fail "restored to ${WIDTH}x$HEIGHT, not ${RESTORED_W}x$RESTORED_H"
-note "minimised and restored: $LAST"
+minimise_and_restore $SIZE_RESTORED "$WIDTH" "$HEIGHT" "not maximised"
 
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_exit 0 2
