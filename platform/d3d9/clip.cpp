@@ -38,8 +38,9 @@ ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, double t)
 
 // Liang-Barsky in homogeneous coordinates: the segment is a + t(b - a), t in [0, 1]; each
 // plane it crosses raises the entry parameter or lowers the exit one.
-bool clip_segment(ClipVertex& a, ClipVertex& b)
+bool clip_segment(ClipVertex& a, ClipVertex& b, bool& end_cut)
 {
+    end_cut = false;
     // The common case first: both ends inside, nothing to cut. A NaN fails every test,
     // and inside with a finite w bounds x, y and z by it, so they are finite too.
     const Distances da = distances(a);
@@ -78,6 +79,7 @@ bool clip_segment(ClipVertex& a, ClipVertex& b)
     }
     a = start;
     b = end;
+    end_cut = leave < 1.0;
     return true;
 }
 

@@ -7,9 +7,9 @@
 
 namespace standin::d3d9 {
 
-// Clips the segment a-b in place, interpolating position and colour. Returns false when
-// nothing of it lies inside, when a coordinate is not finite, or when an end that is left
-// has w <= 0 (a point that the divide cannot place).
-bool clip_segment(ClipVertex& a, ClipVertex& b);
+// Clips the segment a-b in place, interpolating position and colour; end_cut says whether
+// b was moved to a cut. Returns false when nothing of it lies inside, when a coordinate is
+// not finite, or when an end that is left has w <= 0 (a point that the divide cannot place).
+bool clip_segment(ClipVertex& a, ClipVertex& b, bool& end_cut);
 
 } // namespace standin::d3d9

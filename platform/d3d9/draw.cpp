@@ -128,11 +128,26 @@ void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMAT
     const D3DVIEWPORT9 port = viewport();
     const int width = back_buffer_->width;
     const int height = back_buffer_->height;
-    // Copies of the ends, since clipping moves them and a strip shares its vertices.
+    // Copies of the ends, since clipping moves them and a strip shares its vertices. FLAT
+    // draws the first vertex's colour, also where clipping has cut that end off. A cut last
+    // end is not the line's last pixel: the line goes on past it, so the pixel there is lit
+    // whatever LASTPIXEL says.
+    LineState cut_state = state;
+    cut_state.last_pixel = true;
     const auto segment = [&](ClipVertex a, ClipVertex b) {
+        const ClipVertex first = a;
+        bool end_cut = false;
+        if (!clip_segment(a, b, end_cut)) {
+            return;
+        }
+        if (state.flat) {
+            a.r = first.r;
+            a.g = first.g;
+            a.b = first.b;
+        }
         PlannedLine line;
-        if (clip_segment(a, b) &&
-            plan_line(width, height, to_screen(a, port), to_screen(b, port), state, line)) {
+        if (plan_line(width, height, to_screen(a, port), to_screen(b, port),
+                      end_cut ? cut_state : state, line)) {
             record_line(line);
         }
     };

@@ -70,6 +70,17 @@ TEST_F(Colour, FlatUsesTheFirstVertexColour)
     }
 }
 
+// Cutting the line at the edge moves its first end, not the vertex whose colour FLAT
+// draws: from column -100 to 100 the whole visible part is red.
+TEST_F(Colour, FlatKeepsTheFirstVertexColourWhenClipped)
+{
+    set(D3DRS_SHADEMODE, D3DSHADE_FLAT);
+    ASSERT_EQ(draw_line(at(-100, 2, 0.5f, kRed), at(100, 2, 0.5f, kBlue)), D3D_OK);
+    for (int x : {0, 50, 100}) {
+        EXPECT_EQ(pixel(x, 2), 0xFFFF0000u) << "column " << x;
+    }
+}
+
 // The alpha byte of the vertex colour does not reach the X8R8G8B8 pixel.
 TEST_F(Colour, StoresRgbWithTheTopByteSet)
 {

@@ -82,6 +82,22 @@ TEST_F(LineEdges, ClippedAtTheLeftEdgeStartsAtColumnZero)
     EXPECT_EQ(lit(), expected);
 }
 
+// Where a line runs off the left or top edge, the cut at x = -w or y = w (column or row 0)
+// is not the line's last endpoint: that pixel's centre lies between the endpoints, and it
+// is lit whatever LASTPIXEL says.
+TEST_F(LineEdges, CutAtTheLeftOrTopEdgeKeepsColumnOrRowZero)
+{
+    set(D3DRS_LASTPIXEL, FALSE);
+    ASSERT_EQ(draw_line(at(10, 5), at(-100, 5)), D3D_OK);
+    ASSERT_EQ(draw_line(at(20, 10), at(20, -100)), D3D_OK);
+    PixelSet expected;
+    for (int i = 0; i <= 10; ++i) {
+        expected.insert({i, 5});
+        expected.insert({20, i});
+    }
+    EXPECT_EQ(lit(), expected);
+}
+
 // The right edge maps to x = 800, half a pixel past the last centre: never lit.
 TEST_F(LineEdges, ClippedAtTheRightEdgeStaysInsideTheBuffer)
 {
