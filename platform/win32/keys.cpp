@@ -174,14 +174,18 @@ void note_key_message(const MSG& msg)
 
 } // namespace standin::win32::detail
 
+// Nonzero for every key message, whether or not it makes a character, as the platform
+// answers; zero for any other message.
 BOOL WINAPI TranslateMessage(const MSG* msg)
 {
-    if (msg == nullptr || msg->message != WM_KEYDOWN) {
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
         return FALSE;
     }
-    const WPARAM character = character_of(msg->wParam, keys.left_shift || keys.right_shift);
+    const WPARAM character = msg->message == WM_KEYDOWN
+                                 ? character_of(msg->wParam, keys.left_shift || keys.right_shift)
+                                 : 0;
     if (character == 0) {
-        return FALSE;
+        return TRUE;
     }
     // At the front: the character is the next message, as the platform gives it.
     standin::win32::detail::post_front(msg->hwnd, WM_CHAR, character, msg->lParam);

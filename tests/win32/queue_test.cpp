@@ -187,7 +187,31 @@ TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
     push_key(window, SDL_SCANCODE_A, false);
     MSG up = {};
     ASSERT_TRUE(PeekMessageW(&up, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(TranslateMessage(&up)) << "a key-up makes no character";
+    TranslateMessage(&up);
+    EXPECT_TRUE(take_all().empty()) << "a key-up makes no character";
+}
+
+// Nonzero for every key message, whether or not it made a character; zero for the rest.
+TEST_F(Queue, TranslateAnswersNonzeroForEveryKeyMessage)
+{
+    HWND window = create_window();
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        BOOL answer;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, 'Q', TRUE, 1},       {WM_KEYDOWN, VK_LEFT, TRUE, 0},
+        {WM_KEYDOWN, VK_F1 + 4, TRUE, 0}, {WM_KEYUP, 'Q', TRUE, 0},
+        {WM_KEYUP, VK_LEFT, TRUE, 0},     {WM_CHAR, 'q', FALSE, 0},
+        {WM_USER, 'Q', FALSE, 0},         {WM_SIZE, 0, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        const MSG msg = {window, c.message, c.wParam, 1, 0, {0, 0}};
+        EXPECT_EQ(TranslateMessage(&msg), c.answer) << c.message << " " << c.wParam;
+        EXPECT_EQ(take_all().size(), c.characters) << c.message << " " << c.wParam;
+    }
 }
 
 } // namespace
