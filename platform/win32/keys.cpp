@@ -117,10 +117,31 @@ struct KeyState {
 
 KeyState keys;
 
+// The punctuation keys of the US layout: the character each makes, then with shift.
+struct PunctuationKey {
+    WPARAM key;
+    char plain;
+    char shifted;
+};
+
+constexpr PunctuationKey punctuation_keys[] = {
+    {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+    {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},     {VK_OEM_102, '\\', '|'},
+    {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
+    {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
+};
+
 // The character a key-down makes (US layout), or 0 for none.
 WPARAM character_of(WPARAM key, bool shift)
 {
     constexpr char shifted_digits[] = ")!@#$%^&*(";
+    for (const PunctuationKey& p : punctuation_keys) {
+        if (p.key == key) {
+            return static_cast<WPARAM>(shift ? p.shifted : p.plain);
+        }
+    }
     if (key >= 'A' && key <= 'Z') {
         return shift ? key : key - 'A' + 'a';
     }

@@ -161,6 +161,18 @@ TEST_F(Queue, TranslateFollowsTheShiftKeys)
     taken = press(window, SDL_SCANCODE_2);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('@'));
+    const std::pair<SDL_Scancode, WPARAM> shifted[] = {
+        {SDL_SCANCODE_SEMICOLON, ':'},  {SDL_SCANCODE_EQUALS, '+'},
+        {SDL_SCANCODE_COMMA, '<'},      {SDL_SCANCODE_MINUS, '_'},
+        {SDL_SCANCODE_PERIOD, '>'},     {SDL_SCANCODE_SLASH, '?'},
+        {SDL_SCANCODE_GRAVE, '~'},      {SDL_SCANCODE_LEFTBRACKET, '{'},
+        {SDL_SCANCODE_BACKSLASH, '|'},  {SDL_SCANCODE_RIGHTBRACKET, '}'},
+        {SDL_SCANCODE_APOSTROPHE, '"'}, {SDL_SCANCODE_KP_PLUS, '+'}};
+    for (const auto& [scancode, character] : shifted) {
+        taken = press(window, scancode);
+        ASSERT_EQ(taken.size(), 2u) << SDL_GetScancodeName(scancode);
+        EXPECT_EQ(taken[1].wParam, character) << SDL_GetScancodeName(scancode);
+    }
 
     push_key(window, SDL_SCANCODE_LSHIFT, false);
     take_all();
@@ -173,8 +185,18 @@ TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
 {
     HWND window = create_window();
     const std::pair<SDL_Scancode, WPARAM> makes[] = {
-        {SDL_SCANCODE_7, '7'},          {SDL_SCANCODE_SPACE, ' '},   {SDL_SCANCODE_RETURN, '\r'},
-        {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_TAB, '\t'}};
+        {SDL_SCANCODE_7, '7'},           {SDL_SCANCODE_SPACE, ' '},
+        {SDL_SCANCODE_RETURN, '\r'},     {SDL_SCANCODE_BACKSPACE, 0x08},
+        {SDL_SCANCODE_ESCAPE, 0x1B},     {SDL_SCANCODE_TAB, '\t'},
+        {SDL_SCANCODE_SEMICOLON, ';'},   {SDL_SCANCODE_EQUALS, '='},
+        {SDL_SCANCODE_COMMA, ','},       {SDL_SCANCODE_MINUS, '-'},
+        {SDL_SCANCODE_PERIOD, '.'},      {SDL_SCANCODE_SLASH, '/'},
+        {SDL_SCANCODE_GRAVE, '`'},       {SDL_SCANCODE_LEFTBRACKET, '['},
+        {SDL_SCANCODE_BACKSLASH, '\\'},  {SDL_SCANCODE_RIGHTBRACKET, ']'},
+        {SDL_SCANCODE_APOSTROPHE, '\''}, {SDL_SCANCODE_NONUSBACKSLASH, '\\'},
+        {SDL_SCANCODE_KP_MULTIPLY, '*'}, {SDL_SCANCODE_KP_PLUS, '+'},
+        {SDL_SCANCODE_KP_MINUS, '-'},    {SDL_SCANCODE_KP_DIVIDE, '/'},
+        {SDL_SCANCODE_KP_PERIOD, '.'}};
     for (const auto& [scancode, character] : makes) {
         const std::vector<MSG> taken = press(window, scancode);
         ASSERT_EQ(taken.size(), 2u) << SDL_GetScancodeName(scancode);
