@@ -69,6 +69,22 @@ constexpr KeyEntry single_keys[] = {
     {SDL_SCANCODE_RGUI, {VK_RWIN, 0x5C, true}},
 };
 
+// With Num Lock off the keypad's digit keys are the navigation keys printed on them: the
+// same scan codes, without the extended flag that the separate navigation keys carry.
+constexpr KeyEntry keypad_navigation_keys[] = {
+    {SDL_SCANCODE_KP_0, {VK_INSERT, 0x52, false}},
+    {SDL_SCANCODE_KP_1, {VK_END, 0x4F, false}},
+    {SDL_SCANCODE_KP_2, {VK_DOWN, 0x50, false}},
+    {SDL_SCANCODE_KP_3, {VK_NEXT, 0x51, false}},
+    {SDL_SCANCODE_KP_4, {VK_LEFT, 0x4B, false}},
+    {SDL_SCANCODE_KP_5, {VK_CLEAR, 0x4C, false}},
+    {SDL_SCANCODE_KP_6, {VK_RIGHT, 0x4D, false}},
+    {SDL_SCANCODE_KP_7, {VK_HOME, 0x47, false}},
+    {SDL_SCANCODE_KP_8, {VK_UP, 0x48, false}},
+    {SDL_SCANCODE_KP_9, {VK_PRIOR, 0x49, false}},
+    {SDL_SCANCODE_KP_PERIOD, {VK_DELETE, 0x53, false}},
+};
+
 // Set-1 scan codes of A..Z, 1..9 0, F1..F24 and keypad 1..9 0, in SDL's order.
 constexpr std::array<BYTE, 26> letter_scans = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
@@ -169,14 +185,20 @@ WPARAM character_of(WPARAM key, bool shift)
 
 namespace standin::win32::detail {
 
-std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode)
+std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock)
 {
+    const auto is_key = [scancode](const KeyEntry& e) { return e.scancode == scancode; };
+    if (!num_lock) {
+        const auto* found = std::find_if(std::begin(keypad_navigation_keys),
+                                         std::end(keypad_navigation_keys), is_key);
+        if (found != std::end(keypad_navigation_keys)) {
+            return found->key;
+        }
+    }
     if (const auto key = key_in_runs(scancode)) {
         return key;
     }
-    const auto* found =
-        std::find_if(std::begin(single_keys), std::end(single_keys),
-                     [scancode](const KeyEntry& e) { return e.scancode == scancode; });
+    const auto* found = std::find_if(std::begin(single_keys), std::end(single_keys), is_key);
     if (found == std::end(single_keys)) {
         return std::nullopt;
     }

@@ -83,7 +83,7 @@ struct KeyCode {
     BYTE scan_code = 0;
     bool extended = false;
 };
-std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode);
+std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
 // Follows the shift keys through the key messages the program takes from the queue.
 void note_key_message(const MSG& msg);
 
