@@ -129,6 +129,8 @@ std::optional<KeyCode> key_in_runs(SDL_Scancode s)
 struct KeyState {
     bool left_shift = false;
     bool right_shift = false;
+    bool left_control = false;
+    bool right_control = false;
 };
 
 KeyState keys;
@@ -148,6 +150,40 @@ constexpr PunctuationKey punctuation_keys[] = {
     {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
     {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
 };
+
+// The character a key-down makes with control held (US layout), or none: the letters and
+// [ \ ] give the control codes, a few keys their own, the rest nothing.
+std::optional<WPARAM> control_character_of(WPARAM key, bool shift)
+{
+    if (key >= 'A' && key <= 'Z') {
+        return key - 'A' + 1;
+    }
+    switch (key) {
+    case VK_OEM_4:
+        return 0x1B;
+    case VK_OEM_5:
+    case VK_OEM_102:
+        return 0x1C;
+    case VK_OEM_6:
+        return 0x1D;
+    case VK_RETURN:
+        return '\n';
+    case VK_BACK:
+        return 0x7F;
+    case VK_SPACE:
+        return ' ';
+    case VK_ESCAPE:
+        return 0x1B;
+    case '2':
+        return shift ? std::optional<WPARAM>(0x00) : std::nullopt;
+    case '6':
+        return shift ? std::optional<WPARAM>(0x1E) : std::nullopt;
+    case VK_OEM_MINUS:
+        return shift ? std::optional<WPARAM>(0x1F) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
 
 // The character a key-down makes (US layout), or 0 for none.
 WPARAM character_of(WPARAM key, bool shift)
@@ -207,10 +243,15 @@ std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock)
 
 void note_key_message(const MSG& msg)
 {
-    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || msg.wParam != VK_SHIFT) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
+        (msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL)) {
         return;
     }
     const bool down = msg.message == WM_KEYDOWN;
+    if (msg.wParam == VK_CONTROL) {
+        ((msg.lParam & KF_EXTENDED_BIT) != 0 ? keys.right_control : keys.left_control) = down;
+        return;
+    }
     const BYTE scan = static_cast<BYTE>((msg.lParam >> 16) & 0xFF);
     (scan == 0x36 ? keys.right_shift : keys.left_shift) = down;
 }
@@ -224,13 +265,20 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
     if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
         return FALSE;
     }
-    const WPARAM character = msg->message == WM_KEYDOWN
-                                 ? character_of(msg->wParam, keys.left_shift || keys.right_shift)
-                                 : 0;
-    if (character == 0) {
+    if (msg->message == WM_KEYUP) {
+        return TRUE;
+    }
+    const bool shift = keys.left_shift || keys.right_shift;
+    std::optional<WPARAM> character;
+    if (keys.left_control || keys.right_control) {
+        character = control_character_of(msg->wParam, shift);
+    } else if (const WPARAM plain = character_of(msg->wParam, shift); plain != 0) {
+        character = plain;
+    }
+    if (!character) {
         return TRUE;
     }
     // At the front: the character is the next message, as the platform gives it.
-    standin::win32::detail::post_front(msg->hwnd, WM_CHAR, character, msg->lParam);
+    standin::win32::detail::post_front(msg->hwnd, WM_CHAR, *character, msg->lParam);
     return TRUE;
 }

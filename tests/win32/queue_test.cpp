@@ -181,6 +181,66 @@ TEST_F(Queue, TranslateFollowsTheShiftKeys)
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('g'));
 }
 
+// The control characters of the US layout; a key with no such character makes none.
+TEST_F(Queue, TranslateFollowsTheControlKeys)
+{
+    HWND window = create_window();
+    struct Case {
+        SDL_Scancode scancode;
+        bool shift;
+        std::optional<WPARAM> character;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, false, 0x01},
+        {SDL_SCANCODE_C, false, 0x03},
+        {SDL_SCANCODE_Z, false, 0x1A},
+        {SDL_SCANCODE_LEFTBRACKET, false, 0x1B},
+        {SDL_SCANCODE_BACKSLASH, false, 0x1C},
+        {SDL_SCANCODE_RIGHTBRACKET, false, 0x1D},
+        {SDL_SCANCODE_NONUSBACKSLASH, false, 0x1C},
+        {SDL_SCANCODE_RETURN, false, '\n'},
+        {SDL_SCANCODE_BACKSPACE, false, 0x7F},
+        {SDL_SCANCODE_SPACE, false, ' '},
+        {SDL_SCANCODE_ESCAPE, false, 0x1B},
+        {SDL_SCANCODE_2, true, 0x00},
+        {SDL_SCANCODE_6, true, 0x1E},
+        {SDL_SCANCODE_MINUS, true, 0x1F},
+        {SDL_SCANCODE_1, false, std::nullopt},
+        {SDL_SCANCODE_2, false, std::nullopt},
+        {SDL_SCANCODE_7, true, std::nullopt},
+        {SDL_SCANCODE_MINUS, false, std::nullopt},
+        {SDL_SCANCODE_COMMA, false, std::nullopt},
+        {SDL_SCANCODE_SEMICOLON, false, std::nullopt},
+        {SDL_SCANCODE_TAB, false, std::nullopt},
+        {SDL_SCANCODE_KP_PLUS, false, std::nullopt},
+        {SDL_SCANCODE_KP_5, false, std::nullopt},
+    };
+    for (SDL_Scancode control : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}) {
+        EXPECT_EQ(press(window, control).size(), 1u) << "control makes no character";
+        for (const Case& c : cases) {
+            if (c.shift) {
+                press(window, SDL_SCANCODE_LSHIFT);
+            }
+            const std::vector<MSG> taken = press(window, c.scancode);
+            if (c.shift) {
+                push_key(window, SDL_SCANCODE_LSHIFT, false);
+                take_all();
+            }
+            EXPECT_EQ(taken.size(), c.character ? 2u : 1u)
+                << SDL_GetScancodeName(c.scancode) << (c.shift ? " with shift" : "");
+            if (c.character && taken.size() == 2) {
+                EXPECT_EQ(taken[1].wParam, *c.character)
+                    << SDL_GetScancodeName(c.scancode) << (c.shift ? " with shift" : "");
+            }
+        }
+        push_key(window, control, false);
+        take_all();
+    }
+    const std::vector<MSG> taken = press(window, SDL_SCANCODE_A);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('a')) << "control released";
+}
+
 TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
 {
     HWND window = create_window();
