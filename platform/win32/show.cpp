@@ -151,13 +151,20 @@ bool reveal(HWND window)
 
 // Restores a minimised or maximised window. A minimised one is mapped first, with a
 // bound (SDL's restore would wait for the map without one); when the map is not done
-// by then the window manager restores it later, and its events say so.
+// by then the window manager restores it later, and its events say so. One that was
+// maximised when minimised comes back maximised, as the platform restores it: mapped
+// again it is, and SDL's restore would unmaximise it.
 std::optional<WPARAM> restore(const WindowRecord& record)
 {
     const Uint32 flags = SDL_GetWindowFlags(record.sdl);
-    if ((flags & SDL_WINDOW_MINIMIZED) != 0 &&
-        standin::win32::detail::map_window(record.sdl) == MapResult::pending) {
-        return std::nullopt;
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
+        const MapResult map = standin::win32::detail::map_window(record.sdl);
+        if (map == MapResult::pending) {
+            return std::nullopt;
+        }
+        if (map == MapResult::mapped && standin::win32::detail::is_maximized(record.sdl)) {
+            return SIZE_MAXIMIZED;
+        }
     }
     SDL_RestoreWindow(record.sdl);
     return SIZE_RESTORED;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a window is told of its size as the window manager maximises, minimises and
-# restores it: WM_SIZE's kind and client size, as the platform gives them. A window that
-# was maximised when minimised comes back maximised.
+# restores it, and as the window does so itself with ShowWindow: WM_SIZE's kind and
+# client size, as the platform gives them. A window that was maximised when minimised
+# comes back maximised.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" # the program here is wm_size_log, not the demo
@@ -81,6 +82,22 @@ expect_size $SIZE_RESTORED "$before" "restored again"
 ((WIDTH == RESTORED_W && HEIGHT == RESTORED_H)) ||
     fail "restored to ${WIDTH}x$HEIGHT, not ${RESTORED_W}x$RESTORED_H"
 note "minimised and restored: $LAST"
+
+# Maximised, then minimised and restored by the window itself (ShowWindow SW_MINIMIZE,
+# then SW_RESTORE): maximised again, at the size it had.
+before=$(printed)
+"$X11PROBE" maximize "$WINDOW" on || fail "could not ask for the window to be maximised"
+expect_size $SIZE_MAXIMIZED "$before" "maximised again"
+MAX_W=$WIDTH MAX_H=$HEIGHT
+timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+before=$(printed)
+xdotool key r
+expect_size $SIZE_MINIMIZED "$before" "minimised by ShowWindow"
+before=$(printed)
+expect_size $SIZE_MAXIMIZED "$before" "restored by ShowWindow"
+((WIDTH == MAX_W && HEIGHT == MAX_H)) ||
+    fail "ShowWindow restored it to ${WIDTH}x$HEIGHT, not the maximised ${MAX_W}x$MAX_H"
+note "minimised and restored by ShowWindow: $LAST"
 
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_exit 0 2
