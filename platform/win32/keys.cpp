@@ -185,8 +185,9 @@ std::optional<WPARAM> control_character_of(WPARAM key, bool shift)
     }
 }
 
-// The character a key-down makes (US layout), or 0 for none.
-WPARAM character_of(WPARAM key, bool shift)
+// The character a key-down makes (US layout), or 0 for none. Caps Lock changes the case
+// of the letters only.
+WPARAM character_of(WPARAM key, bool shift, bool caps_lock)
 {
     constexpr char shifted_digits[] = ")!@#$%^&*(";
     for (const PunctuationKey& p : punctuation_keys) {
@@ -195,7 +196,7 @@ WPARAM character_of(WPARAM key, bool shift)
         }
     }
     if (key >= 'A' && key <= 'Z') {
-        return shift ? key : key - 'A' + 'a';
+        return shift != caps_lock ? key : key - 'A' + 'a';
     }
     if (key >= '0' && key <= '9') {
         return shift ? static_cast<WPARAM>(shifted_digits[key - '0']) : key;
@@ -269,10 +270,12 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
         return TRUE;
     }
     const bool shift = keys.left_shift || keys.right_shift;
+    // The lock's state as SDL keeps it, from the display's own word on it.
+    const bool caps_lock = (SDL_GetModState() & KMOD_CAPS) != 0;
     std::optional<WPARAM> character;
     if (keys.left_control || keys.right_control) {
         character = control_character_of(msg->wParam, shift);
-    } else if (const WPARAM plain = character_of(msg->wParam, shift); plain != 0) {
+    } else if (const WPARAM plain = character_of(msg->wParam, shift, caps_lock); plain != 0) {
         character = plain;
     }
     if (!character) {

@@ -241,6 +241,35 @@ TEST_F(Queue, TranslateFollowsTheControlKeys)
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('a')) << "control released";
 }
 
+// Caps Lock turns the letters, and only the letters, to the other case.
+TEST_F(Queue, TranslateFollowsCapsLock)
+{
+    HWND window = create_window();
+    struct CapsLockOn {
+        CapsLockOn() { SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() | KMOD_CAPS)); }
+        ~CapsLockOn() { SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_CAPS)); }
+        CapsLockOn(const CapsLockOn&) = delete;
+        CapsLockOn& operator=(const CapsLockOn&) = delete;
+    };
+    const auto character = [window](SDL_Scancode scancode) {
+        const std::vector<MSG> taken = press(window, scancode);
+        return taken.size() == 2 ? taken[1].wParam : WPARAM{0xFFFF};
+    };
+    {
+        const CapsLockOn caps;
+        EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('A'));
+        EXPECT_EQ(character(SDL_SCANCODE_Z), static_cast<WPARAM>('Z'));
+        EXPECT_EQ(character(SDL_SCANCODE_1), static_cast<WPARAM>('1'));
+        EXPECT_EQ(character(SDL_SCANCODE_COMMA), static_cast<WPARAM>(','));
+        press(window, SDL_SCANCODE_LSHIFT);
+        EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('a')) << "with shift";
+        EXPECT_EQ(character(SDL_SCANCODE_1), static_cast<WPARAM>('!')) << "with shift";
+        push_key(window, SDL_SCANCODE_LSHIFT, false);
+        take_all();
+    }
+    EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('a')) << "Caps Lock off";
+}
+
 TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
 {
     HWND window = create_window();
