@@ -33,6 +33,15 @@ new_size_of_kind() {
 printed() {
     grep -c '^size ' program.out || true
 }
+# Every WM_SIZE after the $1 lines already printed, and any that SDL's own events would
+# add a moment later, tells the client size $2 x $3.
+all_sizes_are() {
+    local after=$1 width=$2 height=$3 what=$4 other
+    sleep_ms 300
+    other=$(grep '^size ' program.out | tail -n +"$((after + 1))" | grep -v " $width $height\$") &&
+        fail "$what: a WM_SIZE of another size than ${width}x$height: $(tr '\n' ';' <<<"$other")"
+    return 0
+}
 
 start_xvfb
 start_wm
@@ -98,6 +107,19 @@ expect_size $SIZE_MAXIMIZED "$before" "restored by ShowWindow"
 ((WIDTH == MAX_W && HEIGHT == MAX_H)) ||
     fail "ShowWindow restored it to ${WIDTH}x$HEIGHT, not the maximised ${MAX_W}x$MAX_H"
 note "minimised and restored by ShowWindow: $LAST"
+
+# Restored and maximised by the window itself (SW_SHOWNORMAL, SW_SHOWMAXIMIZED): each
+# told once, with the size it has now.
+before=$(printed)
+xdotool key n
+expect_size $SIZE_RESTORED "$before" "restored by ShowWindow(SW_SHOWNORMAL)"
+all_sizes_are "$before" "$RESTORED_W" "$RESTORED_H" "restored by ShowWindow(SW_SHOWNORMAL)"
+note "restored by ShowWindow: $LAST"
+before=$(printed)
+xdotool key x
+expect_size $SIZE_MAXIMIZED "$before" "maximised by ShowWindow(SW_SHOWMAXIMIZED)"
+all_sizes_are "$before" "$MAX_W" "$MAX_H" "maximised by ShowWindow(SW_SHOWMAXIMIZED)"
+note "maximised by ShowWindow: $LAST"
 
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_exit 0 2

@@ -1,7 +1,8 @@
 // wm_size_log: a window on the platform stand-in that prints every WM_SIZE it is sent,
 // `size KIND WIDTH HEIGHT` a line, so a test can drive the window manager and read what
-// the window was told. The R key has it minimise itself with ShowWindow and, half a
-// second later, restore itself. It ends when the window is closed.
+// the window was told. The keys have it change its own state with ShowWindow: X
+// maximises it (SW_SHOWMAXIMIZED), N restores it (SW_SHOWNORMAL), R minimises it and, half
+// a second later, restores it (SW_RESTORE). It ends when the window is closed.
 #include "win32/win32.h"
 
 #include <chrono>
@@ -25,7 +26,11 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
         std::fflush(stdout);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == 'R') {
+        if (wParam == 'X') {
+            ShowWindow(window, SW_SHOWMAXIMIZED);
+        } else if (wParam == 'N') {
+            ShowWindow(window, SW_SHOWNORMAL);
+        } else if (wParam == 'R') {
             ShowWindow(window, SW_MINIMIZE);
             restore_at = Clock::now() + std::chrono::milliseconds(500);
         }
