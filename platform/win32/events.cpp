@@ -36,7 +36,8 @@ LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool 
 void translate_key(const SDL_KeyboardEvent& event)
 {
     HWND window = standin::win32::detail::window_from_sdl_id(event.windowID);
-    const auto key = standin::win32::detail::key_from_scancode(event.keysym.scancode);
+    const auto key = standin::win32::detail::key_from_scancode(event.keysym.scancode,
+                                                               (event.keysym.mod & KMOD_NUM) != 0);
     if (window == nullptr || !key) {
         return;
     }

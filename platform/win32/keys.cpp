@@ -69,6 +69,22 @@ constexpr KeyEntry single_keys[] = {
     {SDL_SCANCODE_RGUI, {VK_RWIN, 0x5C, true}},
 };
 
+// With Num Lock off the keypad's digit keys are the navigation keys printed on them: the
+// same scan codes, without the extended flag that the separate navigation keys carry.
+constexpr KeyEntry keypad_navigation_keys[] = {
+    {SDL_SCANCODE_KP_0, {VK_INSERT, 0x52, false}},
+    {SDL_SCANCODE_KP_1, {VK_END, 0x4F, false}},
+    {SDL_SCANCODE_KP_2, {VK_DOWN, 0x50, false}},
+    {SDL_SCANCODE_KP_3, {VK_NEXT, 0x51, false}},
+    {SDL_SCANCODE_KP_4, {VK_LEFT, 0x4B, false}},
+    {SDL_SCANCODE_KP_5, {VK_CLEAR, 0x4C, false}},
+    {SDL_SCANCODE_KP_6, {VK_RIGHT, 0x4D, false}},
+    {SDL_SCANCODE_KP_7, {VK_HOME, 0x47, false}},
+    {SDL_SCANCODE_KP_8, {VK_UP, 0x48, false}},
+    {SDL_SCANCODE_KP_9, {VK_PRIOR, 0x49, false}},
+    {SDL_SCANCODE_KP_PERIOD, {VK_DELETE, 0x53, false}},
+};
+
 // Set-1 scan codes of A..Z, 1..9 0, F1..F24 and keypad 1..9 0, in SDL's order.
 constexpr std::array<BYTE, 26> letter_scans = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
@@ -113,16 +129,74 @@ std::optional<KeyCode> key_in_runs(SDL_Scancode s)
 struct KeyState {
     bool left_shift = false;
     bool right_shift = false;
+    bool left_control = false;
+    bool right_control = false;
 };
 
 KeyState keys;
 
-// The character a key-down makes (US layout), or 0 for none.
-WPARAM character_of(WPARAM key, bool shift)
+// The punctuation keys of the US layout: the character each makes, then with shift.
+struct PunctuationKey {
+    WPARAM key;
+    char plain;
+    char shifted;
+};
+
+constexpr PunctuationKey punctuation_keys[] = {
+    {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'},   {VK_OEM_COMMA, ',', '<'},
+    {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},
+    {VK_OEM_3, '`', '~'},     {VK_OEM_4, '[', '{'},      {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},     {VK_OEM_7, '\'', '"'},     {VK_OEM_102, '\\', '|'},
+    {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},        {VK_SUBTRACT, '-', '-'},
+    {VK_DECIMAL, '.', '.'},   {VK_DIVIDE, '/', '/'},
+};
+
+// The character a key-down makes with control held (US layout), or none: the letters and
+// [ \ ] give the control codes, a few keys their own, the rest nothing.
+std::optional<WPARAM> control_character_of(WPARAM key, bool shift)
+{
+    if (key >= 'A' && key <= 'Z') {
+        return key - 'A' + 1;
+    }
+    switch (key) {
+    case VK_OEM_4:
+        return 0x1B;
+    case VK_OEM_5:
+    case VK_OEM_102:
+        return 0x1C;
+    case VK_OEM_6:
+        return 0x1D;
+    case VK_RETURN:
+        return '\n';
+    case VK_BACK:
+        return 0x7F;
+    case VK_SPACE:
+        return ' ';
+    case VK_ESCAPE:
+        return 0x1B;
+    case '2':
+        return shift ? std::optional<WPARAM>(0x00) : std::nullopt;
+    case '6':
+        return shift ? std::optional<WPARAM>(0x1E) : std::nullopt;
+    case VK_OEM_MINUS:
+        return shift ? std::optional<WPARAM>(0x1F) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The character a key-down makes (US layout), or 0 for none. Caps Lock changes the case
+// of the letters only.
+WPARAM character_of(WPARAM key, bool shift, bool caps_lock)
 {
     constexpr char shifted_digits[] = ")!@#$%^&*(";
+    for (const PunctuationKey& p : punctuation_keys) {
+        if (p.key == key) {
+            return static_cast<WPARAM>(shift ? p.shifted : p.plain);
+        }
+    }
     if (key >= 'A' && key <= 'Z') {
-        return shift ? key : key - 'A' + 'a';
+        return shift != caps_lock ? key : key - 'A' + 'a';
     }
     if (key >= '0' && key <= '9') {
         return shift ? static_cast<WPARAM>(shifted_digits[key - '0']) : key;
@@ -148,14 +222,20 @@ WPARAM character_of(WPARAM key, bool shift)
 
 namespace standin::win32::detail {
 
-std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode)
+std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock)
 {
+    const auto is_key = [scancode](const KeyEntry& e) { return e.scancode == scancode; };
+    if (!num_lock) {
+        const auto* found = std::find_if(std::begin(keypad_navigation_keys),
+                                         std::end(keypad_navigation_keys), is_key);
+        if (found != std::end(keypad_navigation_keys)) {
+            return found->key;
+        }
+    }
     if (const auto key = key_in_runs(scancode)) {
         return key;
     }
-    const auto* found =
-        std::find_if(std::begin(single_keys), std::end(single_keys),
-                     [scancode](const KeyEntry& e) { return e.scancode == scancode; });
+    const auto* found = std::find_if(std::begin(single_keys), std::end(single_keys), is_key);
     if (found == std::end(single_keys)) {
         return std::nullopt;
     }
@@ -164,26 +244,44 @@ std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode)
 
 void note_key_message(const MSG& msg)
 {
-    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || msg.wParam != VK_SHIFT) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
+        (msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL)) {
         return;
     }
     const bool down = msg.message == WM_KEYDOWN;
+    if (msg.wParam == VK_CONTROL) {
+        ((msg.lParam & KF_EXTENDED_BIT) != 0 ? keys.right_control : keys.left_control) = down;
+        return;
+    }
     const BYTE scan = static_cast<BYTE>((msg.lParam >> 16) & 0xFF);
     (scan == 0x36 ? keys.right_shift : keys.left_shift) = down;
 }
 
 } // namespace standin::win32::detail
 
+// Nonzero for every key message, whether or not it makes a character, as the platform
+// answers; zero for any other message.
 BOOL WINAPI TranslateMessage(const MSG* msg)
 {
-    if (msg == nullptr || msg->message != WM_KEYDOWN) {
+    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
         return FALSE;
     }
-    const WPARAM character = character_of(msg->wParam, keys.left_shift || keys.right_shift);
-    if (character == 0) {
-        return FALSE;
+    if (msg->message == WM_KEYUP) {
+        return TRUE;
+    }
+    const bool shift = keys.left_shift || keys.right_shift;
+    // The lock's state as SDL keeps it, from the display's own word on it.
+    const bool caps_lock = (SDL_GetModState() & KMOD_CAPS) != 0;
+    std::optional<WPARAM> character;
+    if (keys.left_control || keys.right_control) {
+        character = control_character_of(msg->wParam, shift);
+    } else if (const WPARAM plain = character_of(msg->wParam, shift, caps_lock); plain != 0) {
+        character = plain;
+    }
+    if (!character) {
+        return TRUE;
     }
     // At the front: the character is the next message, as the platform gives it.
-    standin::win32::detail::post_front(msg->hwnd, WM_CHAR, character, msg->lParam);
+    standin::win32::detail::post_front(msg->hwnd, WM_CHAR, *character, msg->lParam);
     return TRUE;
 }

@@ -83,8 +83,9 @@ struct KeyCode {
     BYTE scan_code = 0;
     bool extended = false;
 };
-std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode);
-// Follows the shift keys through the key messages the program takes from the queue.
+std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
+// Follows the shift and control keys through the key messages the program takes from the
+// queue.
 void note_key_message(const MSG& msg);
 
 // x11_display.cpp: whether something on the display frames the window, and a clean

@@ -24,6 +24,9 @@ ShowState shown;
 
 // How long the first show waits for the window manager to say how wide its frame is.
 constexpr Uint64 frame_wait_ms = 300;
+// How long a maximise, or a restore out of maximised, waits for the window manager to
+// give the window its new size, so that WM_SIZE tells that size.
+constexpr Uint64 resize_wait_ms = 300;
 // While a map is pending: how often the queue looks whether it came, and how often it
 // asks the window manager again.
 constexpr Uint64 pending_check_ms = 100;
@@ -149,17 +152,50 @@ bool reveal(HWND window)
     return true;
 }
 
+// Changes the window's size state with `change`, then waits with a bound until the window
+// manager has given it a new size (SDL learns it from the display's events; the messages
+// they make come later and find that size already told). Where nothing frames the
+// window, nothing would resize it: no wait.
+void resize_and_wait(SDL_Window* sdl, void (*change)(SDL_Window*))
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    change(sdl);
+    if (!standin::win32::detail::window_manager_running(sdl)) {
+        return;
+    }
+    const Uint64 deadline = SDL_GetTicks64() + resize_wait_ms;
+    int now_width = width;
+    int now_height = height;
+    while (now_width == width && now_height == height && SDL_GetTicks64() < deadline &&
+           !standin::win32::detail::close_signalled()) {
+        SDL_Delay(5);
+        SDL_PumpEvents();
+        SDL_GetWindowSize(sdl, &now_width, &now_height);
+    }
+}
+
 // Restores a minimised or maximised window. A minimised one is mapped first, with a
 // bound (SDL's restore would wait for the map without one); when the map is not done
-// by then the window manager restores it later, and its events say so.
+// by then the window manager restores it later, and its events say so. One that was
+// maximised when minimised comes back maximised, as the platform restores it: mapped
+// again it is, and SDL's restore would unmaximise it.
 std::optional<WPARAM> restore(const WindowRecord& record)
 {
     const Uint32 flags = SDL_GetWindowFlags(record.sdl);
-    if ((flags & SDL_WINDOW_MINIMIZED) != 0 &&
-        standin::win32::detail::map_window(record.sdl) == MapResult::pending) {
-        return std::nullopt;
+    if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
+        const MapResult map = standin::win32::detail::map_window(record.sdl);
+        if (map == MapResult::pending) {
+            return std::nullopt;
+        }
+        if (map == MapResult::mapped && standin::win32::detail::is_maximized(record.sdl)) {
+            return SIZE_MAXIMIZED;
+        }
+        SDL_RestoreWindow(record.sdl);
+        return SIZE_RESTORED;
     }
-    SDL_RestoreWindow(record.sdl);
+    resize_and_wait(record.sdl, SDL_RestoreWindow);
     return SIZE_RESTORED;
 }
 
@@ -174,7 +210,11 @@ std::optional<WPARAM> apply_state(const WindowRecord& record, int command)
         SDL_MinimizeWindow(record.sdl);
         return SIZE_MINIMIZED;
     case SW_SHOWMAXIMIZED:
-        SDL_MaximizeWindow(record.sdl);
+        if (standin::win32::detail::is_maximized(record.sdl)) {
+            SDL_MaximizeWindow(record.sdl);
+        } else {
+            resize_and_wait(record.sdl, SDL_MaximizeWindow);
+        }
         return SIZE_MAXIMIZED;
     case SW_RESTORE:
         return restore(record);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What a window is told of its size as the window manager maximises, minimises and
-# restores it: WM_SIZE's kind and client size, as the platform gives them. A window that
-# was maximised when minimised comes back maximised.
+# restores it, and as the window does so itself with ShowWindow: WM_SIZE's kind and
+# client size, as the platform gives them. A window that was maximised when minimised
+# comes back maximised.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@" # the program here is wm_size_log, not the demo
@@ -53,6 +54,15 @@ minimise_and_restore() {
         fail "$what, restored: ${WIDTH}x$HEIGHT, not ${width}x$height"
     note "$what, minimised and restored: $LAST"
 }
+# Every WM_SIZE after the $1 lines already printed, and any that SDL's own events would
+# add a moment later, tells the client size $2 x $3.
+all_sizes_are() {
+    local after=$1 width=$2 height=$3 what=$4 other
+    sleep_ms 300
+    other=$(grep '^size ' program.out | tail -n +"$((after + 1))" | grep -v " $width $height\$") &&
+        fail "$what: a WM_SIZE of another size than ${width}x$height: $(tr '\n' ';' <<<"$other")"
+    return 0
+}
 
 start_xvfb
 start_wm
@@ -80,6 +90,35 @@ note "unmaximised: $LAST"
 
 # Minimised and restored when not maximised: restored, at its size.
 minimise_and_restore $SIZE_RESTORED "$WIDTH" "$HEIGHT" "not maximised"
+
+# Maximised, then minimised and restored by the window itself (ShowWindow SW_MINIMIZE,
+# then SW_RESTORE): maximised again, at the size it had.
+before=$(printed)
+"$X11PROBE" maximize "$WINDOW" on || fail "could not ask for the window to be maximised"
+expect_size $SIZE_MAXIMIZED "$before" "maximised again"
+MAX_W=$WIDTH MAX_H=$HEIGHT
+timeout 10 xdotool windowfocus --sync "$WINDOW" || fail "cannot focus the window"
+before=$(printed)
+xdotool key r
+expect_size $SIZE_MINIMIZED "$before" "minimised by ShowWindow"
+before=$(printed)
+expect_size $SIZE_MAXIMIZED "$before" "restored by ShowWindow"
+((WIDTH == MAX_W && HEIGHT == MAX_H)) ||
+    fail "ShowWindow restored it to ${WIDTH}x$HEIGHT, not the maximised ${MAX_W}x$MAX_H"
+note "minimised and restored by ShowWindow: $LAST"
+
+# Restored and maximised by the window itself (SW_SHOWNORMAL, SW_SHOWMAXIMIZED): each
+# told once, with the size it has now.
+before=$(printed)
+xdotool key n
+expect_size $SIZE_RESTORED "$before" "restored by ShowWindow(SW_SHOWNORMAL)"
+all_sizes_are "$before" "$RESTORED_W" "$RESTORED_H" "restored by ShowWindow(SW_SHOWNORMAL)"
+note "restored by ShowWindow: $LAST"
+before=$(printed)
+xdotool key x
+expect_size $SIZE_MAXIMIZED "$before" "maximised by ShowWindow(SW_SHOWMAXIMIZED)"
+all_sizes_are "$before" "$MAX_W" "$MAX_H" "maximised by ShowWindow(SW_SHOWMAXIMIZED)"
+note "maximised by ShowWindow: $LAST"
 
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_exit 0 2

@@ -17,6 +17,7 @@ struct KeyCase {
     WPARAM virtual_key;
     BYTE scan_code;
     bool extended;
+    Uint16 mod = KMOD_NUM; // the keypad's digits are digits only while Num Lock is on
 };
 
 constexpr KeyCase key_cases[] = {
@@ -81,6 +82,21 @@ constexpr KeyCase key_cases[] = {
     {SDL_SCANCODE_RIGHTBRACKET, VK_OEM_6, 0x1B, false},
     {SDL_SCANCODE_APOSTROPHE, VK_OEM_7, 0x28, false},
     {SDL_SCANCODE_NONUSBACKSLASH, VK_OEM_102, 0x56, false},
+    // Num Lock off: the keypad's navigation keys, on the digits' scan codes, not extended.
+    {SDL_SCANCODE_KP_0, VK_INSERT, 0x52, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_1, VK_END, 0x4F, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_2, VK_DOWN, 0x50, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_3, VK_NEXT, 0x51, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_4, VK_LEFT, 0x4B, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_5, VK_CLEAR, 0x4C, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_6, VK_RIGHT, 0x4D, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_7, VK_HOME, 0x47, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_8, VK_UP, 0x48, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_9, VK_PRIOR, 0x49, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_PERIOD, VK_DELETE, 0x53, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_PLUS, VK_ADD, 0x4E, false, KMOD_NONE},
+    {SDL_SCANCODE_KP_ENTER, VK_RETURN, 0x1C, true, KMOD_NONE},
+    {SDL_SCANCODE_UP, VK_UP, 0x48, true, KMOD_NONE},
 };
 
 class KeyMap : public WindowTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -89,9 +105,9 @@ TEST_P(KeyMap, KeyDownCarriesTheKeysCodes)
 {
     HWND window = create_window();
     const KeyCase& key = GetParam();
-    push_key(window, key.scancode, true, 0);
-    push_key(window, key.scancode, true, 1);
-    push_key(window, key.scancode, false);
+    push_key(window, key.scancode, true, 0, key.mod);
+    push_key(window, key.scancode, true, 1, key.mod);
+    push_key(window, key.scancode, false, 0, key.mod);
     const std::vector<MSG> msgs = take_all();
     ASSERT_EQ(msgs.size(), 3u);
     const LPARAM expected = 1 | (LPARAM{key.scan_code} << 16) | (key.extended ? 1 << 24 : 0);
@@ -120,6 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyMap, ::testing::ValuesIn(key_cases), [](const 
             name += 'x';
             name += std::to_string(int{c});
         }
+    }
+    if ((param_info.param.mod & KMOD_NUM) == 0) {
+        name += "_NumLockOff";
     }
     return name;
 });

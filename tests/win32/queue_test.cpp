@@ -161,6 +161,18 @@ TEST_F(Queue, TranslateFollowsTheShiftKeys)
     taken = press(window, SDL_SCANCODE_2);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('@'));
+    const std::pair<SDL_Scancode, WPARAM> shifted[] = {
+        {SDL_SCANCODE_SEMICOLON, ':'},  {SDL_SCANCODE_EQUALS, '+'},
+        {SDL_SCANCODE_COMMA, '<'},      {SDL_SCANCODE_MINUS, '_'},
+        {SDL_SCANCODE_PERIOD, '>'},     {SDL_SCANCODE_SLASH, '?'},
+        {SDL_SCANCODE_GRAVE, '~'},      {SDL_SCANCODE_LEFTBRACKET, '{'},
+        {SDL_SCANCODE_BACKSLASH, '|'},  {SDL_SCANCODE_RIGHTBRACKET, '}'},
+        {SDL_SCANCODE_APOSTROPHE, '"'}, {SDL_SCANCODE_KP_PLUS, '+'}};
+    for (const auto& [scancode, character] : shifted) {
+        taken = press(window, scancode);
+        ASSERT_EQ(taken.size(), 2u) << SDL_GetScancodeName(scancode);
+        EXPECT_EQ(taken[1].wParam, character) << SDL_GetScancodeName(scancode);
+    }
 
     push_key(window, SDL_SCANCODE_LSHIFT, false);
     take_all();
@@ -169,12 +181,111 @@ TEST_F(Queue, TranslateFollowsTheShiftKeys)
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('g'));
 }
 
+// The control characters of the US layout; a key with no such character makes none.
+TEST_F(Queue, TranslateFollowsTheControlKeys)
+{
+    HWND window = create_window();
+    struct Case {
+        SDL_Scancode scancode;
+        bool shift;
+        std::optional<WPARAM> character;
+    };
+    const Case cases[] = {
+        {SDL_SCANCODE_A, false, 0x01},
+        {SDL_SCANCODE_C, false, 0x03},
+        {SDL_SCANCODE_Z, false, 0x1A},
+        {SDL_SCANCODE_LEFTBRACKET, false, 0x1B},
+        {SDL_SCANCODE_BACKSLASH, false, 0x1C},
+        {SDL_SCANCODE_RIGHTBRACKET, false, 0x1D},
+        {SDL_SCANCODE_NONUSBACKSLASH, false, 0x1C},
+        {SDL_SCANCODE_RETURN, false, '\n'},
+        {SDL_SCANCODE_BACKSPACE, false, 0x7F},
+        {SDL_SCANCODE_SPACE, false, ' '},
+        {SDL_SCANCODE_ESCAPE, false, 0x1B},
+        {SDL_SCANCODE_2, true, 0x00},
+        {SDL_SCANCODE_6, true, 0x1E},
+        {SDL_SCANCODE_MINUS, true, 0x1F},
+        {SDL_SCANCODE_1, false, std::nullopt},
+        {SDL_SCANCODE_2, false, std::nullopt},
+        {SDL_SCANCODE_7, true, std::nullopt},
+        {SDL_SCANCODE_MINUS, false, std::nullopt},
+        {SDL_SCANCODE_COMMA, false, std::nullopt},
+        {SDL_SCANCODE_SEMICOLON, false, std::nullopt},
+        {SDL_SCANCODE_TAB, false, std::nullopt},
+        {SDL_SCANCODE_KP_PLUS, false, std::nullopt},
+        {SDL_SCANCODE_KP_5, false, std::nullopt},
+    };
+    for (SDL_Scancode control : {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}) {
+        EXPECT_EQ(press(window, control).size(), 1u) << "control makes no character";
+        for (const Case& c : cases) {
+            if (c.shift) {
+                press(window, SDL_SCANCODE_LSHIFT);
+            }
+            const std::vector<MSG> taken = press(window, c.scancode);
+            if (c.shift) {
+                push_key(window, SDL_SCANCODE_LSHIFT, false);
+                take_all();
+            }
+            EXPECT_EQ(taken.size(), c.character ? 2u : 1u)
+                << SDL_GetScancodeName(c.scancode) << (c.shift ? " with shift" : "");
+            if (c.character && taken.size() == 2) {
+                EXPECT_EQ(taken[1].wParam, *c.character)
+                    << SDL_GetScancodeName(c.scancode) << (c.shift ? " with shift" : "");
+            }
+        }
+        push_key(window, control, false);
+        take_all();
+    }
+    const std::vector<MSG> taken = press(window, SDL_SCANCODE_A);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('a')) << "control released";
+}
+
+// Caps Lock turns the letters, and only the letters, to the other case.
+TEST_F(Queue, TranslateFollowsCapsLock)
+{
+    HWND window = create_window();
+    struct CapsLockOn {
+        CapsLockOn() { SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() | KMOD_CAPS)); }
+        ~CapsLockOn() { SDL_SetModState(static_cast<SDL_Keymod>(SDL_GetModState() & ~KMOD_CAPS)); }
+        CapsLockOn(const CapsLockOn&) = delete;
+        CapsLockOn& operator=(const CapsLockOn&) = delete;
+    };
+    const auto character = [window](SDL_Scancode scancode) {
+        const std::vector<MSG> taken = press(window, scancode);
+        return taken.size() == 2 ? taken[1].wParam : WPARAM{0xFFFF};
+    };
+    {
+        const CapsLockOn caps;
+        EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('A'));
+        EXPECT_EQ(character(SDL_SCANCODE_Z), static_cast<WPARAM>('Z'));
+        EXPECT_EQ(character(SDL_SCANCODE_1), static_cast<WPARAM>('1'));
+        EXPECT_EQ(character(SDL_SCANCODE_COMMA), static_cast<WPARAM>(','));
+        press(window, SDL_SCANCODE_LSHIFT);
+        EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('a')) << "with shift";
+        EXPECT_EQ(character(SDL_SCANCODE_1), static_cast<WPARAM>('!')) << "with shift";
+        push_key(window, SDL_SCANCODE_LSHIFT, false);
+        take_all();
+    }
+    EXPECT_EQ(character(SDL_SCANCODE_A), static_cast<WPARAM>('a')) << "Caps Lock off";
+}
+
 TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
 {
     HWND window = create_window();
     const std::pair<SDL_Scancode, WPARAM> makes[] = {
-        {SDL_SCANCODE_7, '7'},          {SDL_SCANCODE_SPACE, ' '},   {SDL_SCANCODE_RETURN, '\r'},
-        {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_ESCAPE, 0x1B}, {SDL_SCANCODE_TAB, '\t'}};
+        {SDL_SCANCODE_7, '7'},           {SDL_SCANCODE_SPACE, ' '},
+        {SDL_SCANCODE_RETURN, '\r'},     {SDL_SCANCODE_BACKSPACE, 0x08},
+        {SDL_SCANCODE_ESCAPE, 0x1B},     {SDL_SCANCODE_TAB, '\t'},
+        {SDL_SCANCODE_SEMICOLON, ';'},   {SDL_SCANCODE_EQUALS, '='},
+        {SDL_SCANCODE_COMMA, ','},       {SDL_SCANCODE_MINUS, '-'},
+        {SDL_SCANCODE_PERIOD, '.'},      {SDL_SCANCODE_SLASH, '/'},
+        {SDL_SCANCODE_GRAVE, '`'},       {SDL_SCANCODE_LEFTBRACKET, '['},
+        {SDL_SCANCODE_BACKSLASH, '\\'},  {SDL_SCANCODE_RIGHTBRACKET, ']'},
+        {SDL_SCANCODE_APOSTROPHE, '\''}, {SDL_SCANCODE_NONUSBACKSLASH, '\\'},
+        {SDL_SCANCODE_KP_MULTIPLY, '*'}, {SDL_SCANCODE_KP_PLUS, '+'},
+        {SDL_SCANCODE_KP_MINUS, '-'},    {SDL_SCANCODE_KP_DIVIDE, '/'},
+        {SDL_SCANCODE_KP_PERIOD, '.'}};
     for (const auto& [scancode, character] : makes) {
         const std::vector<MSG> taken = press(window, scancode);
         ASSERT_EQ(taken.size(), 2u) << SDL_GetScancodeName(scancode);
@@ -187,7 +298,31 @@ TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
     push_key(window, SDL_SCANCODE_A, false);
     MSG up = {};
     ASSERT_TRUE(PeekMessageW(&up, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(TranslateMessage(&up)) << "a key-up makes no character";
+    TranslateMessage(&up);
+    EXPECT_TRUE(take_all().empty()) << "a key-up makes no character";
+}
+
+// Nonzero for every key message, whether or not it made a character; zero for the rest.
+TEST_F(Queue, TranslateAnswersNonzeroForEveryKeyMessage)
+{
+    HWND window = create_window();
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        BOOL answer;
+        std::size_t characters;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, 'Q', TRUE, 1},       {WM_KEYDOWN, VK_LEFT, TRUE, 0},
+        {WM_KEYDOWN, VK_F1 + 4, TRUE, 0}, {WM_KEYUP, 'Q', TRUE, 0},
+        {WM_KEYUP, VK_LEFT, TRUE, 0},     {WM_CHAR, 'q', FALSE, 0},
+        {WM_USER, 'Q', FALSE, 0},         {WM_SIZE, 0, FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        const MSG msg = {window, c.message, c.wParam, 1, 0, {0, 0}};
+        EXPECT_EQ(TranslateMessage(&msg), c.answer) << c.message << " " << c.wParam;
+        EXPECT_EQ(take_all().size(), c.characters) << c.message << " " << c.wParam;
+    }
 }
 
 } // namespace

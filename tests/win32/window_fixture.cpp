@@ -85,7 +85,7 @@ std::vector<UINT> WindowTest::messages_sent()
     return messages;
 }
 
-void WindowTest::push_key(HWND window, SDL_Scancode scancode, bool down, Uint8 repeat)
+void WindowTest::push_key(HWND window, SDL_Scancode scancode, bool down, Uint8 repeat, Uint16 mod)
 {
     SDL_Event event = {};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -93,6 +93,7 @@ void WindowTest::push_key(HWND window, SDL_Scancode scancode, bool down, Uint8 r
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.repeat = repeat;
     event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 

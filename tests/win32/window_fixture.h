@@ -44,7 +44,9 @@ public:
     static std::vector<MSG> take_all();
     static std::vector<UINT> messages_sent();
 
-    static void push_key(HWND window, SDL_Scancode scancode, bool down, Uint8 repeat = 0);
+    // mod: SDL's modifier state; Num Lock on unless a test says otherwise.
+    static void push_key(HWND window, SDL_Scancode scancode, bool down, Uint8 repeat = 0,
+                         Uint16 mod = KMOD_NUM);
     static void push_window_event(HWND window, SDL_WindowEventID event, int data1 = 0,
                                   int data2 = 0);
 

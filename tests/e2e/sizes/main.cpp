@@ -1,13 +1,21 @@
 // wm_size_log: a window on the platform stand-in that prints every WM_SIZE it is sent,
 // `size KIND WIDTH HEIGHT` a line, so a test can drive the window manager and read what
-// the window was told. It ends when the window is closed.
+// the window was told. The keys have it change its own state with ShowWindow: X
+// maximises it (SW_SHOWMAXIMIZED), N restores it (SW_SHOWNORMAL), R minimises it and, half
+// a second later, restores it (SW_RESTORE). It ends when the window is closed.
 #include "win32/win32.h"
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the window restores itself after the R key minimised it; none while not asked.
+std::optional<Clock::time_point> restore_at;
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -16,6 +24,16 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wParam, LPAR
         std::printf("size %u %u %u\n", static_cast<unsigned>(wParam),
                     static_cast<unsigned>(LOWORD(lParam)), static_cast<unsigned>(HIWORD(lParam)));
         std::fflush(stdout);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == 'X') {
+            ShowWindow(window, SW_SHOWMAXIMIZED);
+        } else if (wParam == 'N') {
+            ShowWindow(window, SW_SHOWNORMAL);
+        } else if (wParam == 'R') {
+            ShowWindow(window, SW_MINIMIZE);
+            restore_at = Clock::now() + std::chrono::milliseconds(500);
+        }
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -52,6 +70,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand)
                 return static_cast<int>(message.wParam);
             }
             DispatchMessageW(&message);
+        }
+        if (restore_at && Clock::now() >= *restore_at) {
+            restore_at.reset();
+            ShowWindow(window, SW_RESTORE);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
