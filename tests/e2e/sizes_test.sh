@@ -54,6 +54,7 @@ minimise_and_restore() {
         fail "$what, restored: ${WIDTH}x$HEIGHT, not ${width}x$height"
     note "$what, minimised and restored: $LAST"
 }
+
 # Every WM_SIZE after the $1 lines already printed, and any that SDL's own events would
 # add a moment later, tells the client size $2 x $3.
 all_sizes_are() {
@@ -87,9 +88,10 @@ before=$(printed)
 expect_size $SIZE_RESTORED "$before" "unmaximised"
 ((WIDTH < MAX_W && HEIGHT < MAX_H)) || fail "unmaximised to ${WIDTH}x$HEIGHT"
 note "unmaximised: $LAST"
+RESTORED_W=$WIDTH RESTORED_H=$HEIGHT
 
 # Minimised and restored when not maximised: restored, at its size.
-minimise_and_restore $SIZE_RESTORED "$WIDTH" "$HEIGHT" "not maximised"
+minimise_and_restore $SIZE_RESTORED "$RESTORED_W" "$RESTORED_H" "not maximised"
 
 # Maximised, then minimised and restored by the window itself (ShowWindow SW_MINIMIZE,
 # then SW_RESTORE): maximised again, at the size it had.
