@@ -83,7 +83,8 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
 {
-    if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
+    // The platform shows no back buffer whose scene is still open, nor parts of one.
+    if (in_scene_ || sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
     flush();

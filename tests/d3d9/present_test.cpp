@@ -253,6 +253,23 @@ TEST_F(Presenting, RefusesWhenTheWindowIsGone)
     EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 
+// The back buffer of a scene still open is not shown: the scene has to end first.
+TEST_F(Presenting, RefusesInsideAScene)
+{
+    SDL_Window* sdl = standin::win32::sdl_window(window_.handle());
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    const Shown before = window_shown(sdl);
+    EXPECT_TRUE(before.pixels.empty() || before.at(kWidth / 2, kHeight / 2) != 0x00FF00u)
+        << "the open scene reached the window";
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const Shown after = window_shown(sdl);
+    ASSERT_EQ(after.pixels.size(), std::size_t{kWidth} * kHeight);
+    EXPECT_EQ(after.at(kWidth / 2, kHeight / 2), 0x00FF00u);
+}
+
 // set_present_immediately overrides the default interval the program asks for; the
 // pacing itself is measured in benchmarks, not here.
 TEST(PresentImmediately, DefaultIntervalDevicePresents)
