@@ -16,13 +16,17 @@ struct EventState {
 
 EventState events;
 
-// WM_KEYDOWN and WM_KEYUP lParam: repeat count 1, scan code, extended flag, previous
-// state (1 for an auto-repeat and for every release), transition (1 for a release).
-LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool release)
+// A key message's lParam: repeat count 1, scan code, extended flag, Alt held (the context
+// code), previous state (1 for an auto-repeat and for every release), transition (1 for a
+// release).
+LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool release, bool alt)
 {
     LPARAM lParam = 1 | (LPARAM{key.scan_code} << 16);
     if (key.extended) {
         lParam |= KF_EXTENDED_BIT;
+    }
+    if (alt) {
+        lParam |= KF_ALTDOWN_BIT;
     }
     if (repeat || release) {
         lParam |= KF_REPEAT_BIT;
@@ -33,6 +37,9 @@ LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool 
     return lParam;
 }
 
+// Keys pressed with Alt held, and F10, are system keys: WM_SYSKEYDOWN and WM_SYSKEYUP,
+// not WM_KEYDOWN and WM_KEYUP, unless Ctrl is held too. Alt's own release still comes as
+// a system key, with the context code clear: Alt is up by then.
 void translate_key(const SDL_KeyboardEvent& event)
 {
     HWND window = standin::win32::detail::window_from_sdl_id(event.windowID);
@@ -42,8 +49,13 @@ void translate_key(const SDL_KeyboardEvent& event)
         return;
     }
     const bool release = event.type == SDL_KEYUP;
-    post(window, release ? WM_KEYUP : WM_KEYDOWN, key->virtual_key,
-         key_lparam(*key, event.repeat != 0, release));
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    const bool control = (event.keysym.mod & KMOD_CTRL) != 0;
+    const bool system =
+        !control && (alt || key->virtual_key == VK_F10 || (release && key->virtual_key == VK_MENU));
+    const UINT message =
+        system ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
+    post(window, message, key->virtual_key, key_lparam(*key, event.repeat != 0, release, alt));
 }
 
 // Posts WM_SIZE unless the window was told this very size last (SDL echoes the sizes

@@ -242,13 +242,18 @@ std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock)
     return found->key;
 }
 
+bool is_key_message(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP;
+}
+
 void note_key_message(const MSG& msg)
 {
-    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) ||
-        (msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL)) {
+    if (!is_key_message(msg.message) || (msg.wParam != VK_SHIFT && msg.wParam != VK_CONTROL)) {
         return;
     }
-    const bool down = msg.message == WM_KEYDOWN;
+    const bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     if (msg.wParam == VK_CONTROL) {
         ((msg.lParam & KF_EXTENDED_BIT) != 0 ? keys.right_control : keys.left_control) = down;
         return;
@@ -260,13 +265,18 @@ void note_key_message(const MSG& msg)
 } // namespace standin::win32::detail
 
 // Nonzero for every key message, whether or not it makes a character, as the platform
-// answers; zero for any other message.
+// answers; zero for any other message. A system key-down (Alt held) makes WM_SYSCHAR.
 BOOL WINAPI TranslateMessage(const MSG* msg)
 {
-    if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_KEYUP)) {
+    if (msg == nullptr || !standin::win32::detail::is_key_message(msg->message)) {
         return FALSE;
     }
-    if (msg->message == WM_KEYUP) {
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) {
+        return TRUE;
+    }
+    // A plain key-down with Alt held is one with Ctrl held too: AltGr, on which the US
+    // layout has nothing.
+    if (msg->message == WM_KEYDOWN && (msg->lParam & KF_ALTDOWN_BIT) != 0) {
         return TRUE;
     }
     const bool shift = keys.left_shift || keys.right_shift;
@@ -282,6 +292,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg)
         return TRUE;
     }
     // At the front: the character is the next message, as the platform gives it.
-    standin::win32::detail::post_front(msg->hwnd, WM_CHAR, *character, msg->lParam);
+    const UINT made = msg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    standin::win32::detail::post_front(msg->hwnd, made, *character, msg->lParam);
     return TRUE;
 }

@@ -86,6 +86,8 @@ struct KeyCode {
 std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
 // Follows the shift and control keys through the key messages the program takes from the
 // queue.
+// WM_KEYDOWN, WM_KEYUP and their system forms.
+bool is_key_message(UINT message);
 void note_key_message(const MSG& msg);
 
 // x11_display.cpp: whether something on the display frames the window, and a clean

@@ -64,6 +64,10 @@ inline constexpr UINT WM_NCDESTROY = 0x0082;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
+inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_USER = 0x0400;
 
 // WM_SIZE wParam.
@@ -73,8 +77,12 @@ inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
 // Key message lParam flags (bits of the high word).
 inline constexpr LPARAM KF_EXTENDED_BIT = LPARAM{1} << 24;
+inline constexpr LPARAM KF_ALTDOWN_BIT = LPARAM{1} << 29;
 inline constexpr LPARAM KF_REPEAT_BIT = LPARAM{1} << 30;
 inline constexpr LPARAM KF_UP_BIT = LPARAM{1} << 31;
+
+// WM_SYSCOMMAND wParam (its low four bits are the platform's own).
+inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 // PeekMessageW options.
 inline constexpr UINT PM_NOREMOVE = 0x0000;
@@ -135,6 +143,8 @@ inline constexpr WPARAM VK_SUBTRACT = 0x6D;
 inline constexpr WPARAM VK_DECIMAL = 0x6E;
 inline constexpr WPARAM VK_DIVIDE = 0x6F;
 inline constexpr WPARAM VK_F1 = 0x70;
+inline constexpr WPARAM VK_F4 = 0x73;
+inline constexpr WPARAM VK_F10 = 0x79;
 inline constexpr WPARAM VK_F12 = 0x7B;
 inline constexpr WPARAM VK_F24 = 0x87;
 inline constexpr WPARAM VK_NUMLOCK = 0x90;

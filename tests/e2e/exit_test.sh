@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# How the program ends: SIGTERM and SIGINT close it as the window manager's close does
-# (exit code 0 within a second); a window destroyed by another client, or no display,
-# it says on one line and exits 1.
+# How the program ends: SIGTERM, SIGINT and Alt+F4 close it as the window manager's
+# close does (exit code 0 within a second or two); a window destroyed by another client,
+# or no display, it says on one line and exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -14,6 +14,14 @@ for signal in TERM INT; do
     expect_exit 0 1
     note "SIG$signal: exit code 0"
 done
+
+# Alt+F4, the window menu's Close (bare, so no window manager takes the keys first).
+start_program
+find_window
+focus_window
+xdotool key alt+F4
+expect_exit 0 2
+note "Alt+F4: exit code 0"
 
 # Another client destroys the window (not the close a window manager asks for).
 start_program

@@ -41,6 +41,16 @@ capture_view moved "" up,up,pageup
 expect_grid --stretch moved "$CAPTURED"
 expect_grid_differs --stretch moved "$START"
 note "the keys moved the view as the capture's"
+MOVED=$CAPTURED
+
+# With Alt held the arrows are system keys, which move nothing: after Alt+Up twice and
+# Page Down the view is that of Up, Up alone.
+xdotool key --delay 30 alt+Up alt+Up Next
+capture_view alt-up "" up,up
+expect_grid --stretch alt-up "$CAPTURED"
+xdotool key Prior
+expect_grid --stretch moved-again "$MOVED"
+note "Alt with the arrows moved nothing"
 
 # Resizes: the picture fills the new client area with the new aspect.
 for size in 1000x700 500x375 300x800; do

@@ -1,5 +1,6 @@
 // The key map: every key's virtual-key code, scan code and extended flag, as the
-// platform reports them in WM_KEYDOWN.
+// platform reports them in WM_KEYDOWN; and the system keys (Alt and what is pressed with
+// it, F10), which come as WM_SYSKEYDOWN and WM_SYSKEYUP.
 #include "window_fixture.h"
 
 #include <cctype>
@@ -29,7 +30,6 @@ constexpr KeyCase key_cases[] = {
     {SDL_SCANCODE_9, '9', 0x0A, false},
     {SDL_SCANCODE_0, '0', 0x0B, false},
     {SDL_SCANCODE_F1, VK_F1, 0x3B, false},
-    {SDL_SCANCODE_F10, VK_F1 + 9, 0x44, false},
     {SDL_SCANCODE_F11, VK_F1 + 10, 0x57, false},
     {SDL_SCANCODE_F12, VK_F12, 0x58, false},
     {SDL_SCANCODE_F13, VK_F12 + 1, 0x64, false},
@@ -59,8 +59,6 @@ constexpr KeyCase key_cases[] = {
     {SDL_SCANCODE_RSHIFT, VK_SHIFT, 0x36, false},
     {SDL_SCANCODE_LCTRL, VK_CONTROL, 0x1D, false},
     {SDL_SCANCODE_RCTRL, VK_CONTROL, 0x1D, true},
-    {SDL_SCANCODE_LALT, VK_MENU, 0x38, false},
-    {SDL_SCANCODE_RALT, VK_MENU, 0x38, true},
     {SDL_SCANCODE_LGUI, VK_LWIN, 0x5B, true},
     {SDL_SCANCODE_RETURN, VK_RETURN, 0x1C, false},
     {SDL_SCANCODE_ESCAPE, VK_ESCAPE, 0x01, false},
@@ -142,6 +140,77 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyMap, ::testing::ValuesIn(key_cases), [](const 
     }
     return name;
 });
+
+// What SDL reports (key, down or up, auto-repeat, modifiers as SDL has them with the
+// event) and the messages the platform gives for it.
+struct PushedKey {
+    SDL_Scancode scancode;
+    bool down;
+    Uint8 repeat;
+    Uint16 mod;
+};
+struct KeyMessage {
+    UINT message;
+    WPARAM virtual_key;
+    LPARAM lParam;
+};
+struct SystemKeyCase {
+    const char* what;
+    std::vector<PushedKey> pushed;
+    std::vector<KeyMessage> expected;
+};
+
+constexpr LPARAM alt_down = LPARAM{1} << 29;
+constexpr LPARAM repeated = LPARAM{1} << 30;
+constexpr LPARAM released = (LPARAM{1} << 30) | (LPARAM{1} << 31);
+constexpr LPARAM extended = LPARAM{1} << 24;
+constexpr LPARAM alt_key = 1 | (LPARAM{0x38} << 16);
+constexpr LPARAM up_key = 1 | (LPARAM{0x48} << 16) | extended;
+
+TEST_F(WindowTest, SystemKeysComeAsSystemKeyMessages)
+{
+    HWND window = create_window();
+    const SystemKeyCase cases[] = {
+        {"Alt pressed, repeated and released: Alt is up at its own release",
+         {{SDL_SCANCODE_LALT, true, 0, KMOD_LALT},
+          {SDL_SCANCODE_LALT, true, 1, KMOD_LALT},
+          {SDL_SCANCODE_LALT, false, 0, KMOD_NONE}},
+         {{WM_SYSKEYDOWN, VK_MENU, alt_key | alt_down},
+          {WM_SYSKEYDOWN, VK_MENU, alt_key | alt_down | repeated},
+          {WM_SYSKEYUP, VK_MENU, alt_key | released}}},
+        {"the right Alt, an extended key",
+         {{SDL_SCANCODE_RALT, true, 0, KMOD_RALT}, {SDL_SCANCODE_RALT, false, 0, KMOD_NONE}},
+         {{WM_SYSKEYDOWN, VK_MENU, alt_key | extended | alt_down},
+          {WM_SYSKEYUP, VK_MENU, alt_key | extended | released}}},
+        {"Up with Alt held",
+         {{SDL_SCANCODE_UP, true, 0, KMOD_LALT}, {SDL_SCANCODE_UP, false, 0, KMOD_LALT}},
+         {{WM_SYSKEYDOWN, VK_UP, up_key | alt_down},
+          {WM_SYSKEYUP, VK_UP, up_key | alt_down | released}}},
+        {"Up with Ctrl and Alt held: a plain key, Alt still told",
+         {{SDL_SCANCODE_UP, true, 0, KMOD_LCTRL | KMOD_LALT},
+          {SDL_SCANCODE_UP, false, 0, KMOD_LCTRL | KMOD_LALT}},
+         {{WM_KEYDOWN, VK_UP, up_key | alt_down}, {WM_KEYUP, VK_UP, up_key | alt_down | released}}},
+        {"F10 alone",
+         {{SDL_SCANCODE_F10, true, 0, KMOD_NONE}, {SDL_SCANCODE_F10, false, 0, KMOD_NONE}},
+         {{WM_SYSKEYDOWN, VK_F10, 1 | (LPARAM{0x44} << 16)},
+          {WM_SYSKEYUP, VK_F10, 1 | (LPARAM{0x44} << 16) | released}}},
+        {"F10 with Ctrl held: a plain key",
+         {{SDL_SCANCODE_F10, true, 0, KMOD_LCTRL}},
+         {{WM_KEYDOWN, VK_F10, 1 | (LPARAM{0x44} << 16)}}},
+    };
+    for (const SystemKeyCase& c : cases) {
+        for (const PushedKey& key : c.pushed) {
+            push_key(window, key.scancode, key.down, key.repeat, key.mod);
+        }
+        const std::vector<MSG> msgs = take_all();
+        ASSERT_EQ(msgs.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < msgs.size(); ++i) {
+            EXPECT_EQ(msgs[i].message, c.expected[i].message) << c.what << ", message " << i;
+            EXPECT_EQ(msgs[i].wParam, c.expected[i].virtual_key) << c.what << ", message " << i;
+            EXPECT_EQ(msgs[i].lParam, c.expected[i].lParam) << c.what << ", message " << i;
+        }
+    }
+}
 
 // Every letter and every digit, not just the samples above: distinct codes, in order.
 TEST_F(WindowTest, LettersAndDigitsMapInOrder)

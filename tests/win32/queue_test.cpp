@@ -302,6 +302,29 @@ TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
     EXPECT_TRUE(take_all().empty()) << "a key-up makes no character";
 }
 
+// A key pressed with Alt held makes its character as WM_SYSCHAR; with Ctrl and Alt held
+// (AltGr, empty on the US layout) none.
+TEST_F(Queue, TranslateMakesSystemCharactersWithAlt)
+{
+    HWND window = create_window();
+    const auto translated = [window](SDL_Scancode scancode, Uint16 mod) {
+        push_key(window, scancode, true, 0, mod);
+        MSG key = {};
+        EXPECT_TRUE(PeekMessageW(&key, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_TRUE(TranslateMessage(&key));
+        std::vector<MSG> taken = take_all();
+        taken.insert(taken.begin(), key);
+        return taken;
+    };
+    std::vector<MSG> taken = translated(SDL_SCANCODE_A, KMOD_LALT);
+    ASSERT_THAT(messages_of(taken), ElementsAre(WM_SYSKEYDOWN, WM_SYSCHAR));
+    EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('a'));
+    EXPECT_EQ(taken[1].lParam, taken[0].lParam);
+    EXPECT_THAT(messages_of(translated(SDL_SCANCODE_UP, KMOD_LALT)), ElementsAre(WM_SYSKEYDOWN));
+    EXPECT_THAT(messages_of(translated(SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT)),
+                ElementsAre(WM_KEYDOWN));
+}
+
 // Nonzero for every key message, whether or not it made a character; zero for the rest.
 TEST_F(Queue, TranslateAnswersNonzeroForEveryKeyMessage)
 {
@@ -315,7 +338,9 @@ TEST_F(Queue, TranslateAnswersNonzeroForEveryKeyMessage)
     const Case cases[] = {
         {WM_KEYDOWN, 'Q', TRUE, 1},       {WM_KEYDOWN, VK_LEFT, TRUE, 0},
         {WM_KEYDOWN, VK_F1 + 4, TRUE, 0}, {WM_KEYUP, 'Q', TRUE, 0},
-        {WM_KEYUP, VK_LEFT, TRUE, 0},     {WM_CHAR, 'q', FALSE, 0},
+        {WM_KEYUP, VK_LEFT, TRUE, 0},     {WM_SYSKEYDOWN, 'Q', TRUE, 1},
+        {WM_SYSKEYUP, 'Q', TRUE, 0},      {WM_SYSKEYDOWN, VK_F10, TRUE, 0},
+        {WM_CHAR, 'q', FALSE, 0},         {WM_SYSCHAR, 'q', FALSE, 0},
         {WM_USER, 'Q', FALSE, 0},         {WM_SIZE, 0, FALSE, 0},
     };
     for (const Case& c : cases) {

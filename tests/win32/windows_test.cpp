@@ -175,6 +175,25 @@ TEST_F(Windows, CloseThroughDefWindowProcDestroysAndLeavesAStaleHandle)
     EXPECT_TRUE(sent().empty()) << "nothing reached the procedure of a destroyed window";
 }
 
+// Alt+F4 is the window menu's Close: a close request, which DefWindowProcW carries out.
+// Other system keys, and F4 without Alt, do nothing.
+TEST_F(Windows, AltF4ThroughDefWindowProcClosesTheWindow)
+{
+    HWND window = create_window();
+    constexpr LPARAM alt = LPARAM{1} << 29;
+    const LPARAM f4 = 1 | (LPARAM{0x3E} << 16);
+    EXPECT_EQ(DefWindowProcW(window, WM_SYSKEYDOWN, VK_F4, f4), 0);
+    EXPECT_EQ(DefWindowProcW(window, WM_SYSKEYDOWN, VK_UP, alt | 1 | (LPARAM{0x48} << 16)), 0);
+    EXPECT_EQ(DefWindowProcW(window, WM_SYSKEYUP, VK_F4, alt | f4 | (LPARAM{3} << 30)), 0);
+    EXPECT_TRUE(sent().empty()) << "no close without Alt held, nor for other keys";
+    ASSERT_TRUE(IsWindow(window));
+
+    EXPECT_EQ(DefWindowProcW(window, WM_SYSKEYDOWN, VK_F4, alt | f4), 0);
+    EXPECT_THAT(messages_sent(), ElementsAre(WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY, WM_NCDESTROY));
+    EXPECT_EQ(sent()[0].wParam, SC_CLOSE);
+    EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(Windows, HandlesAreNotReused)
 {
     HWND first = create_window();
