@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program on the Windows runtime under a bare Xvfb: its window and picture,
-# the grid as the capture draws it for the same view and client size, the camera keys, a
-# resize to a new aspect, and the window manager's close. Nothing here depends on the
-# frame rate: the runtime's frames come unpaced under Xvfb.
+# the grid as the capture draws it for the same view and client size, the camera keys
+# (and the arrows with Alt held, which move nothing), a resize to a new aspect, and the
+# window manager's close. Nothing here depends on the frame rate: the runtime's frames
+# come unpaced under Xvfb.
 #   window_test.sh EXE CAPTURE X11PROBE RUNTIME_PICTURE PREFIX
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -35,6 +36,15 @@ MOVED=$BACK_BUFFER
 expect_grid --stretch moved "$MOVED"
 expect_grid_differs --stretch moved "$START"
 note "the keys moved the view as the capture's"
+
+# With Alt held the arrows are system keys, which move nothing: after Alt+Up twice and
+# Page Down the view is that of Up, Up alone.
+xdotool key --delay 30 alt+Up alt+Up Next
+capture_back_buffer alt-up "" up,up
+expect_grid --stretch alt-up "$BACK_BUFFER"
+xdotool key Prior
+expect_grid --stretch moved-again "$MOVED"
+note "Alt with the arrows moved nothing"
 
 # A resize to 1000 x 500: the picture fills it with the new aspect, not the old one
 # stretched.
