@@ -52,6 +52,14 @@ xdotool key Prior
 expect_grid --stretch moved-again "$MOVED"
 note "Alt with the arrows moved nothing"
 
+# With Num Lock off (as Xvfb starts) the keypad's 2 and 8 are Down and Up.
+xdotool key KP_Down
+capture_view keypad-down "" up,pageup
+expect_grid --stretch keypad-down "$CAPTURED"
+xdotool key KP_Up
+expect_grid --stretch keypad-up "$MOVED"
+note "the keypad's arrows moved the view as the arrows do"
+
 # Resizes: the picture fills the new client area with the new aspect.
 for size in 1000x700 500x375 300x800; do
     width=${size%x*} height=${size#*x}

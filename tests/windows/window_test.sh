@@ -46,6 +46,14 @@ xdotool key Prior
 expect_grid --stretch moved-again "$MOVED"
 note "Alt with the arrows moved nothing"
 
+# With Num Lock off (as Xvfb starts) the keypad's 2 and 8 are Down and Up.
+xdotool key KP_Down
+capture_back_buffer keypad-down "" up,pageup
+expect_grid --stretch keypad-down "$BACK_BUFFER"
+xdotool key KP_Up
+expect_grid --stretch keypad-up "$MOVED"
+note "the keypad's arrows moved the view as the arrows do"
+
 # A resize to 1000 x 500: the picture fills it with the new aspect, not the old one
 # stretched.
 timeout 10 xdotool windowsize --sync "$WINDOW" 1000 500 ||
