@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program on the Windows runtime under a bare Xvfb: its window and picture,
 # the grid as the capture draws it for the same view and client size, the camera keys
-# (and the arrows with Alt held, which move nothing), a resize to a new aspect, and the
-# window manager's close. Nothing here depends on the frame rate: the runtime's frames
-# come unpaced under Xvfb.
+# (and the arrows with Alt held, which move nothing), a resize to a new aspect, the
+# window manager's close and Alt+F4. Nothing here depends on the frame rate: the
+# runtime's frames come unpaced under Xvfb.
 #   window_test.sh EXE CAPTURE X11PROBE RUNTIME_PICTURE PREFIX
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -69,3 +69,11 @@ note "resized to 1000x500 with the new aspect"
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_exit 0 20
 note "closed with exit code 0"
+
+# Alt+F4, the window menu's Close: exit code 0 as well.
+start_program
+find_window
+focus_window
+xdotool key alt+F4
+expect_exit 0 20
+note "Alt+F4: exit code 0"
