@@ -373,6 +373,28 @@ expect_grid_differs() {
     fi
 }
 
+# With the view at Up, Up, Page Up (MOVED, the picture the capture has of it): the arrows
+# with Alt held are system keys, which move nothing, and with Num Lock off (as Xvfb
+# starts) the keypad's 2 and 8 are Down and Up. CAPTURE is the function that takes the
+# capture's picture, into the variable named PICTURE. The view ends at MOVED again.
+#   expect_alt_and_keypad_keys CAPTURE PICTURE MOVED
+expect_alt_and_keypad_keys() {
+    local capture=$1 picture=$2 moved=$3
+    # After Alt+Up twice and Page Down the view is that of Up, Up alone.
+    xdotool key --delay 30 alt+Up alt+Up Next
+    "$capture" alt-up "" up,up
+    expect_grid --stretch alt-up "${!picture}"
+    xdotool key Prior
+    expect_grid --stretch moved-again "$moved"
+    note "Alt with the arrows moved nothing"
+    xdotool key KP_Down
+    "$capture" keypad-down "" up,pageup
+    expect_grid --stretch keypad-down "${!picture}"
+    xdotool key KP_Up
+    expect_grid --stretch keypad-up "$moved"
+    note "the keypad's arrows moved the view as the arrows do"
+}
+
 # Waits up to SECONDS for the program to end and checks its exit code.
 expect_exit() {
     local code=$1 seconds=$2 tries rc start=$EPOCHREALTIME

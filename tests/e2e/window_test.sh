@@ -42,23 +42,7 @@ expect_grid --stretch moved "$CAPTURED"
 expect_grid_differs --stretch moved "$START"
 note "the keys moved the view as the capture's"
 MOVED=$CAPTURED
-
-# With Alt held the arrows are system keys, which move nothing: after Alt+Up twice and
-# Page Down the view is that of Up, Up alone.
-xdotool key --delay 30 alt+Up alt+Up Next
-capture_view alt-up "" up,up
-expect_grid --stretch alt-up "$CAPTURED"
-xdotool key Prior
-expect_grid --stretch moved-again "$MOVED"
-note "Alt with the arrows moved nothing"
-
-# With Num Lock off (as Xvfb starts) the keypad's 2 and 8 are Down and Up.
-xdotool key KP_Down
-capture_view keypad-down "" up,pageup
-expect_grid --stretch keypad-down "$CAPTURED"
-xdotool key KP_Up
-expect_grid --stretch keypad-up "$MOVED"
-note "the keypad's arrows moved the view as the arrows do"
+expect_alt_and_keypad_keys capture_view CAPTURED "$MOVED"
 
 # Resizes: the picture fills the new client area with the new aspect.
 for size in 1000x700 500x375 300x800; do

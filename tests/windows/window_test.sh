@@ -36,23 +36,7 @@ MOVED=$BACK_BUFFER
 expect_grid --stretch moved "$MOVED"
 expect_grid_differs --stretch moved "$START"
 note "the keys moved the view as the capture's"
-
-# With Alt held the arrows are system keys, which move nothing: after Alt+Up twice and
-# Page Down the view is that of Up, Up alone.
-xdotool key --delay 30 alt+Up alt+Up Next
-capture_back_buffer alt-up "" up,up
-expect_grid --stretch alt-up "$BACK_BUFFER"
-xdotool key Prior
-expect_grid --stretch moved-again "$MOVED"
-note "Alt with the arrows moved nothing"
-
-# With Num Lock off (as Xvfb starts) the keypad's 2 and 8 are Down and Up.
-xdotool key KP_Down
-capture_back_buffer keypad-down "" up,pageup
-expect_grid --stretch keypad-down "$BACK_BUFFER"
-xdotool key KP_Up
-expect_grid --stretch keypad-up "$MOVED"
-note "the keypad's arrows moved the view as the arrows do"
+expect_alt_and_keypad_keys capture_back_buffer BACK_BUFFER "$MOVED"
 
 # A resize to 1000 x 500: the picture fills it with the new aspect, not the old one
 # stretched.
