@@ -162,7 +162,9 @@ void register_frame_benchmarks()
                                {"every_tile", Camera::still, true}};
     constexpr std::pair<Heat, const char*> kHeats[] = {
         {Heat::hot, "hot/"}, {Heat::cold, "cold/"}, {Heat::asleep, "asleep/"}};
-    for (const auto& [heat, prefix] : kHeats) {
+    for (const auto& entry : kHeats) {
+        const Heat heat = entry.first;
+        const char* const prefix = entry.second;
         const auto paused = [heat](benchmark::internal::Benchmark* b) {
             b->UseManualTime()->Unit(benchmark::kMicrosecond);
             if (heat != Heat::hot) {

@@ -38,8 +38,8 @@ const Vertex kVertices[] = {
 constexpr UINT kLines = sizeof kVertices / sizeof kVertices[0] / 2;
 
 // w = -1 puts the first end behind the eye.
-const D3DMATRIX kBehind = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1};
-const D3DMATRIX kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const D3DMATRIX kBehind = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1}}};
+const D3DMATRIX kIdentity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
 
 class DeviceHeap : public ::testing::Test {
 protected:

@@ -214,7 +214,9 @@ TEST_F(AgainstFullFrames, OnePixelMovingAcrossTileEdgesAndCorners)
         {63, 63},   {64, 63},   {64, 64},   {63, 64},   {63, 63},   {0, 0},     {1, 0},
         {0, 1},     {127, 0},   {128, 0},   {799, 599}, {798, 599}, {799, 575}, {799, 576},
         {767, 576}, {768, 575}, {400, 300}, {400, 300}, {447, 319}, {448, 320}};
-    for (const auto& [x, y] : places) {
+    for (const auto& place : places) {
+        const int x = place.first;
+        const int y = place.second;
         frame(
             [&](IDirect3DDevice9* d) {
                 clear(d);
@@ -336,8 +338,8 @@ TEST_F(AgainstFullFrames, AFrameThatKeepsTheLastDepth)
 // render state, or one transform.
 TEST_F(AgainstFullFrames, ACallThatChangedOnlyALittle)
 {
-    const D3DMATRIX identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const D3DMATRIX moved = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0025f, 0, 0, 1};
+    const D3DMATRIX identity = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    const D3DMATRIX moved = {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.0025f, 0, 0, 1}}};
     for (int step = 0; step < 8; ++step) {
         frame(
             [&](IDirect3DDevice9* d) {
