@@ -40,7 +40,8 @@ struct PresentState {
     std::atomic<bool> immediately{false};
     std::atomic<bool> skipped{false};
     std::atomic<bool> full{false};
-    std::vector<std::uint32_t> scratch; // for window surfaces that are not XRGB8888
+    std::atomic<const PacerClock*> clock{nullptr}; // null: kRealClock
+    std::vector<std::uint32_t> scratch;            // for window surfaces that are not XRGB8888
     PresentObserver observer = nullptr;
     void* observer_context = nullptr;
     bool watching = false;
@@ -107,6 +108,24 @@ double refresh_rate(SDL_Window* window)
         return mode.refresh_rate;
     }
     return 60.0;
+}
+
+std::chrono::steady_clock::time_point steady_now()
+{
+    return std::chrono::steady_clock::now();
+}
+
+void steady_sleep_until(std::chrono::steady_clock::time_point deadline)
+{
+    std::this_thread::sleep_until(deadline);
+}
+
+const PacerClock kRealClock{steady_now, steady_sleep_until, display_refresh_rate};
+
+const PacerClock& pacer_clock()
+{
+    const PacerClock* clock = state().clock.load();
+    return clock != nullptr ? *clock : kRealClock;
 }
 
 // The damaged boxes, one per tile, or when there are more than the boxes held, one per
@@ -267,19 +286,31 @@ void notify_present()
     }
 }
 
+void set_pacer_clock(const PacerClock* clock)
+{
+    state().clock.store(clock);
+}
+
+double display_refresh_rate(HWND window)
+{
+    SDL_Window* sdl = standin::win32::sdl_window(window);
+    return sdl != nullptr ? refresh_rate(sdl) : 60.0;
+}
+
 void PresentPacer::wait(double refresh_hz)
 {
-    using clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<clock::duration>(
+    using steady = std::chrono::steady_clock;
+    const PacerClock& clock = pacer_clock();
+    const auto period = std::chrono::duration_cast<steady::duration>(
         std::chrono::duration<double>(1.0 / refresh_hz));
-    const clock::time_point now = clock::now();
+    const steady::time_point now = clock.now();
     if (!started_) {
         started_ = true;
         next_ = now + period;
         return;
     }
     if (now < next_) {
-        std::this_thread::sleep_until(next_);
+        clock.sleep_until(next_);
         next_ += period;
     } else if (now - next_ > period) {
         next_ = now + period; // fell behind by more than a refresh: start again from now
@@ -291,8 +322,7 @@ void PresentPacer::wait(double refresh_hz)
 void PresentPacer::wait_for(HWND window)
 {
     if (window != window_ || until_asked_ <= 0) {
-        SDL_Window* sdl = standin::win32::sdl_window(window);
-        rate_ = sdl != nullptr ? refresh_rate(sdl) : 60.0;
+        rate_ = pacer_clock().refresh_rate(window);
         window_ = window;
         until_asked_ = static_cast<int>(rate_);
     }

@@ -14,13 +14,30 @@
 
 namespace standin::d3d9 {
 
+// Where pacers read the time, how they sleep, and how they ask a window's display
+// refresh in Hz: the steady clock, the thread's sleep and SDL (display_refresh_rate)
+// unless a test puts its own in place to watch the deadlines without waiting for them.
+struct PacerClock {
+    std::chrono::steady_clock::time_point (*now)();
+    void (*sleep_until)(std::chrono::steady_clock::time_point deadline);
+    double (*refresh_rate)(HWND window);
+};
+
+// Puts `clock` in place for every pacer, the devices' included; null puts the real one
+// back. The clock must outlive its use.
+void set_pacer_clock(const PacerClock* clock);
+
+// The refresh rate of the window's display as SDL says it; 60 where it does not say, or
+// when the window is gone.
+double display_refresh_rate(HWND window);
+
 // Holds presents to at most one per display refresh with a steady-clock deadline.
 class PresentPacer {
 public:
     // Waits until the next refresh is due; refresh_hz > 0.
     void wait(double refresh_hz);
-    // The same, at the refresh rate of the window's display (60 Hz where it does not say,
-    // or when the window is gone), asked again each second or when the window changes.
+    // The same, at the refresh rate of the window's display, asked again each second or
+    // when the window changes.
     void wait_for(HWND window);
 
 private:
