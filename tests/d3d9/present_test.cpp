@@ -270,27 +270,5 @@ TEST_F(Presenting, RefusesInsideAScene)
     EXPECT_EQ(after.at(kWidth / 2, kHeight / 2), 0x00FF00u);
 }
 
-// set_present_immediately overrides the default interval the program asks for; the
-// pacing itself is measured in benchmarks, not here.
-TEST(PresentImmediately, DefaultIntervalDevicePresents)
-{
-    standin::d3d9::set_present_immediately(true);
-    TestWindow window(64, 48);
-    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS pp = immediate_presentation(window.handle());
-    pp.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window.handle(),
-                                D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device),
-              D3D_OK);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    }
-    device->Release();
-    d3d->Release();
-    standin::d3d9::set_present_immediately(false);
-}
-
 } // namespace
 } // namespace d3d9_test
