@@ -1,5 +1,6 @@
 // The device's own per-call work never allocates from the heap: DrawPrimitive (lists and
-// strips, clipped, off-screen and degenerate segments, every depth function), Clear,
+// strips, clipped, off-screen and degenerate segments, every depth function), recorded
+// and drawn, Clear,
 // SetTransform and Present with the presentation immediate. And the program's whole frame
 // allocates only what the program asks for: ten vertex buffers and the grid's array.
 #include "alloc_counter.h"
@@ -94,6 +95,9 @@ TEST(AllocationCounter, CountsOperatorNew)
     }
 }
 
+// Each draw is counted twice: alone, when its lines are planned and recorded (no flush
+// comes within the calls counted), and followed by the Present that draws what it
+// recorded, so that the drawing of each depth function and shade mode is counted too.
 TEST_F(DeviceHeap, DrawPrimitiveDoesNotAllocate)
 {
     const std::pair<const char*, std::function<void()>> draws[] = {
@@ -114,6 +118,17 @@ TEST_F(DeviceHeap, DrawPrimitiveDoesNotAllocate)
             for (const auto& [name, draw] : draws) {
                 EXPECT_EQ(allocations_of(draw), 0)
                     << name << ", ZFUNC " << compare << ", SHADEMODE " << shade;
+            }
+            for (const auto& entry : draws) {
+                const std::function<void()>& draw = entry.second;
+                const long drawn = allocations_of([&] {
+                    draw();
+                    d3d_->EndScene();
+                    EXPECT_EQ(d3d_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+                    d3d_->BeginScene();
+                });
+                EXPECT_EQ(drawn, 0)
+                    << entry.first << ", drawn, ZFUNC " << compare << ", SHADEMODE " << shade;
             }
         }
     }
