@@ -1,5 +1,6 @@
 // The depth test: D16 values floor(clamp(z, 0, 1)·65535 + 0.5), interpolated along the
-// line in screen space, compared with ZFUNC and written while ZWRITEENABLE is TRUE.
+// line in screen space, compared with ZFUNC (LESSEQUAL for a value that is not a
+// D3DCMPFUNC) and written while ZWRITEENABLE is TRUE.
 #include "device_fixture.h"
 
 namespace d3d9_test {
@@ -50,6 +51,11 @@ struct CompareCase {
     bool nearer, equal, farther; // drawn over a stored 0.5 by a line at 0.25, 0.5, 0.75
 };
 
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << "ZFUNC " << static_cast<DWORD>(c.func);
+}
+
 class CompareFunctions : public DeviceTest, public ::testing::WithParamInterface<CompareCase> {};
 
 TEST_P(CompareFunctions, PassOrFailAgainstTheStoredDepth)
@@ -65,7 +71,7 @@ TEST_P(CompareFunctions, PassOrFailAgainstTheStoredDepth)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllEight, CompareFunctions,
+INSTANTIATE_TEST_SUITE_P(AllEightAndOthers, CompareFunctions,
                          ::testing::Values(CompareCase{D3DCMP_NEVER, false, false, false},
                                            CompareCase{D3DCMP_LESS, true, false, false},
                                            CompareCase{D3DCMP_EQUAL, false, true, false},
@@ -73,7 +79,11 @@ INSTANTIATE_TEST_SUITE_P(AllEight, CompareFunctions,
                                            CompareCase{D3DCMP_GREATER, false, false, true},
                                            CompareCase{D3DCMP_NOTEQUAL, true, false, true},
                                            CompareCase{D3DCMP_GREATEREQUAL, false, true, true},
-                                           CompareCase{D3DCMP_ALWAYS, true, true, true}));
+                                           CompareCase{D3DCMP_ALWAYS, true, true, true},
+                                           // Not a D3DCMPFUNC: compares as LESSEQUAL.
+                                           CompareCase{D3DCMPFUNC(0), true, true, false},
+                                           CompareCase{D3DCMPFUNC(9), true, true, false},
+                                           CompareCase{D3DCMPFUNC(0x7FFFFFFF), true, true, false}));
 
 TEST_F(Depth, WritesOnlyWhileZWriteEnabled)
 {
