@@ -1,7 +1,8 @@
 // Which pixels a line lights: one per column (x-major, |dx| >= |dy|) or row (y-major)
 // whose centre lies between the endpoints, the nearest row (column) at that centre with
 // ties to the lower coordinate, the first endpoint included and the last only with
-// LASTPIXEL TRUE. Expected sets are worked out by hand from those rules.
+// LASTPIXEL TRUE; lines off the 800 x 600 target are clipped to its edges. Expected sets
+// are worked out by hand from those rules.
 #include "device_fixture.h"
 
 namespace d3d9_test {
@@ -17,6 +18,25 @@ struct LineCase {
 void PrintTo(const LineCase& c, std::ostream* os)
 {
     *os << c.name;
+}
+
+// The pixels of row y from column `first` to `last`, and of column x from row first to last.
+PixelSet across(int y, int first, int last)
+{
+    PixelSet pixels;
+    for (int x = first; x <= last; ++x) {
+        pixels.insert({x, y});
+    }
+    return pixels;
+}
+
+PixelSet down(int x, int first, int last)
+{
+    PixelSet pixels;
+    for (int y = first; y <= last; ++y) {
+        pixels.insert({x, y});
+    }
+    return pixels;
 }
 
 const LineCase kLineCases[] = {
@@ -54,6 +74,19 @@ const LineCase kLineCases[] = {
     {"zero_length_tie", 5.5, 5.5, 5.5, 5.5, true, {{5, 5}}},
     // No pixel centre lies between 2.125 and 2.375.
     {"shorter_than_a_pixel", 2.125, 2, 2.375, 2, true, {}},
+    // A line running off the left edge is clipped at x = -w, which maps to column 0.
+    {"clipped_at_the_left_edge", -10, 5, 10, 5, true, across(5, 0, 10)},
+    // Where a line runs off the left or top edge, the cut at x = -w or y = w (column or row
+    // 0) is not the line's last endpoint: that pixel's centre lies between the endpoints,
+    // and it is lit whatever LASTPIXEL says.
+    {"cut_at_the_left_edge", 10, 5, -100, 5, false, across(5, 0, 10)},
+    {"cut_at_the_top_edge", 20, 10, 20, -100, false, down(20, 0, 10)},
+    // The right edge maps to x = 800, half a pixel past the last centre: never lit.
+    {"clipped_at_the_right_edge", 790, 5, 900, 5, true, across(5, 790, 799)},
+    {"cut_at_the_right_edge", 900, 9, 790, 9, true, across(9, 790, 799)},
+    // y = -w maps to row 600, just outside the buffer; the line on it lights nothing.
+    {"on_the_bottom_edge", 10, 600, 20, 600, true, {}},
+    {"cut_at_the_bottom_edge", 30, 650, 30, 598, true, down(30, 598, 599)},
 };
 
 class LineRules : public DeviceTest, public ::testing::WithParamInterface<LineCase> {};
@@ -70,54 +103,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineRules, ::testing::ValuesIn(kLineCases),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 using LineEdges = DeviceTest;
-
-// A line running off the left edge is clipped at x = -w, which maps to column 0.
-TEST_F(LineEdges, ClippedAtTheLeftEdgeStartsAtColumnZero)
-{
-    ASSERT_EQ(draw_line(at(-10, 5), at(10, 5)), D3D_OK);
-    PixelSet expected;
-    for (int x = 0; x <= 10; ++x) { // LASTPIXEL TRUE: column 10 too
-        expected.insert({x, 5});
-    }
-    EXPECT_EQ(lit(), expected);
-}
-
-// Where a line runs off the left or top edge, the cut at x = -w or y = w (column or row 0)
-// is not the line's last endpoint: that pixel's centre lies between the endpoints, and it
-// is lit whatever LASTPIXEL says.
-TEST_F(LineEdges, CutAtTheLeftOrTopEdgeKeepsColumnOrRowZero)
-{
-    set(D3DRS_LASTPIXEL, FALSE);
-    ASSERT_EQ(draw_line(at(10, 5), at(-100, 5)), D3D_OK);
-    ASSERT_EQ(draw_line(at(20, 10), at(20, -100)), D3D_OK);
-    PixelSet expected;
-    for (int i = 0; i <= 10; ++i) {
-        expected.insert({i, 5});
-        expected.insert({20, i});
-    }
-    EXPECT_EQ(lit(), expected);
-}
-
-// The right edge maps to x = 800, half a pixel past the last centre: never lit.
-TEST_F(LineEdges, ClippedAtTheRightEdgeStaysInsideTheBuffer)
-{
-    ASSERT_EQ(draw_line(at(790, 5), at(900, 5)), D3D_OK);
-    ASSERT_EQ(draw_line(at(900, 9), at(790, 9)), D3D_OK);
-    PixelSet expected;
-    for (int x = 790; x < kWidth; ++x) {
-        expected.insert({x, 5});
-        expected.insert({x, 9});
-    }
-    EXPECT_EQ(lit(), expected);
-}
-
-// y = -w maps to row 600, just outside the buffer; the line on it lights nothing.
-TEST_F(LineEdges, OnTheBottomEdgeLightsNothing)
-{
-    ASSERT_EQ(draw_line(at(10, kHeight), at(20, kHeight)), D3D_OK);
-    ASSERT_EQ(draw_line(at(30, kHeight + 50), at(30, kHeight - 2)), D3D_OK);
-    EXPECT_EQ(lit(), (PixelSet{{30, kHeight - 2}, {30, kHeight - 1}}));
-}
 
 TEST_F(LineEdges, CornerToCornerDiagonalLightsOnePixelPerColumn)
 {
