@@ -44,25 +44,42 @@ protected:
     }
 };
 
-TEST_F(ClearAfterDraws, SameColourAgainLeavesNoTrace)
-{
-    clear(kBlue);
-    scribble(0.5f, kWhite);
-    clear(kBlue);
-    expect_all(0xFF0000FFu);
-    scribble(0.5f, kRed); // a second round over what the first Clear refilled
-    clear(kBlue);
-    expect_all(0xFF0000FFu);
-}
+// A sequence of whole Clears, each but the first after lines of a colour (or none)
+// drawn over the last: after each, every pixel is the Clear's colour.
+struct ClearStep {
+    bool scribbles;
+    D3DCOLOR scribble;
+    D3DCOLOR clear;
+};
 
-TEST_F(ClearAfterDraws, AnotherColourReplacesEveryPixel)
+struct ClearSequence {
+    const char* name;
+    D3DCOLOR first;
+    std::vector<ClearStep> steps;
+};
+
+const ClearSequence kClearSequences[] = {
+    // The second round draws over what the first Clear refilled.
+    {"same colour again", kBlue, {{true, kWhite, kBlue}, {true, kRed, kBlue}}},
+    {"another colour", kBlue, {{true, kWhite, kRed}, {false, 0, kBlue}}},
+    {"back and forth", kBlue, {{true, kWhite, kRed}, {true, kBlue, kBlue}, {true, kRed, kRed}}},
+    {"to black and back", kBlue, {{true, kWhite, kBackground}, {false, 0, kBlue}}},
+};
+
+TEST_F(ClearAfterDraws, EveryPixelTakesTheLastClearsColour)
 {
-    clear(kBlue);
-    scribble(0.5f, kWhite);
-    clear(kRed);
-    expect_all(0xFFFF0000u);
-    clear(kBlue);
-    expect_all(0xFF0000FFu);
+    for (const ClearSequence& sequence : kClearSequences) {
+        clear(sequence.first);
+        int step = 0;
+        for (const ClearStep& s : sequence.steps) {
+            if (s.scribbles) {
+                scribble(0.5f, s.scribble);
+            }
+            clear(s.clear);
+            SCOPED_TRACE(testing::Message() << sequence.name << ", step " << step++);
+            expect_all(s.clear);
+        }
+    }
 }
 
 // Depth cleared where draws wrote it: the same lines farther away must show again.
