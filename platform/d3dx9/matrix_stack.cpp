@@ -11,6 +11,7 @@
 namespace {
 
 std::atomic<long> live_stacks{0};
+std::atomic<bool> stacks_refused{false};
 
 D3DXMATRIX identity()
 {
@@ -109,6 +110,10 @@ HRESULT WINAPI D3DXCreateMatrixStack(DWORD flags, ID3DXMatrixStack** stack)
     if (stack == nullptr) {
         return D3DERR_INVALIDCALL;
     }
+    if (stacks_refused.load()) {
+        *stack = nullptr;
+        return E_OUTOFMEMORY;
+    }
     try {
         *stack = new MatrixStack();
     } catch (const std::bad_alloc&) {
@@ -123,6 +128,11 @@ namespace standin::d3dx9 {
 long live_objects()
 {
     return live_stacks.load();
+}
+
+void set_matrix_stacks_refused(bool on)
+{
+    stacks_refused.store(on);
 }
 
 } // namespace standin::d3dx9

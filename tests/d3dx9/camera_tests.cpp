@@ -55,14 +55,15 @@ Mat perspective(double fovy, double aspect, double zn, double zf)
 
 struct LookAtCase {
     D3DXVECTOR3 eye, at, up;
+    double distance; // from the eye to the target, worked by hand
 };
 
 const LookAtCase look_at_cases[] = {
-    {{3, 3, -20}, {0, 0, 0}, {0, 1, 0}},          // the program's camera
-    {{0, 0, -5}, {0, 0, 0}, {0, 1, 0}},           // already looking down +Z
-    {{-4, 7, 2}, {1, -2, 0.5f}, {0, 1, 0}},       // looking down and across
-    {{10, 0, 0}, {0, 0, 0}, {0, 0, 1}},           // up along +Z
-    {{1, 2, 3}, {4, -5, 6}, {0.3f, 0.9f, -0.2f}}, // an up vector that is not unit length
+    {{3, 3, -20}, {0, 0, 0}, {0, 1, 0}, std::sqrt(418.0)},         // the program's camera
+    {{0, 0, -5}, {0, 0, 0}, {0, 1, 0}, 5.0},                       // already looking down +Z
+    {{-4, 7, 2}, {1, -2, 0.5f}, {0, 1, 0}, std::sqrt(108.25)},     // looking down and across
+    {{10, 0, 0}, {0, 0, 0}, {0, 0, 1}, 10.0},                      // up along +Z
+    {{1, 2, 3}, {4, -5, 6}, {0.3f, 0.9f, -0.2f}, std::sqrt(67.0)}, // an up vector not of length 1
 };
 
 TEST(LookAtLH, MatchesTheFormulas)
@@ -81,30 +82,21 @@ TEST(LookAtLH, MatchesTheFormulas)
 TEST(LookAtLH, PutsTheEyeAtTheOriginFacingTheTarget)
 {
     for (const LookAtCase& c : look_at_cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "eye (" << c.eye.x << ", " << c.eye.y << ", " << c.eye.z << ")");
         D3DXMATRIX m;
         D3DXMatrixLookAtLH(&m, &c.eye, &c.at, &c.up);
-        const double distance = std::sqrt(dot(sub(of(c.at), of(c.eye)), sub(of(c.at), of(c.eye))));
-        const double scale = distance + std::sqrt(dot(of(c.eye), of(c.eye)));
+        const double scale = c.distance + std::sqrt(dot(of(c.eye), of(c.eye)));
         D3DXVECTOR3 p;
         D3DXVec3TransformCoord(&p, &c.eye, &m);
         EXPECT_TRUE(reference::vector_near(p, {0, 0, 0}, scale));
         D3DXVec3TransformCoord(&p, &c.at, &m);
-        EXPECT_TRUE(reference::vector_near(p, {0, 0, distance}, scale));
+        EXPECT_TRUE(reference::vector_near(p, {0, 0, c.distance}, c.distance));
         const D3DXVECTOR3 above = c.eye + c.up;
         D3DXVec3TransformCoord(&p, &above, &m);
         EXPECT_TRUE(reference::close(p.x, 0.0, scale));
         EXPECT_GT(p.y, 0.0f);
     }
-}
-
-TEST(LookAtLH, ProgramCameraTargetLiesAtTheEyeDistance)
-{
-    const D3DXVECTOR3 eye(3, 3, -20), at(0, 0, 0), up(0, 1, 0);
-    D3DXMATRIX m;
-    D3DXMatrixLookAtLH(&m, &eye, &at, &up);
-    D3DXVECTOR3 p;
-    D3DXVec3TransformCoord(&p, &at, &m);
-    EXPECT_TRUE(reference::vector_near(p, {0, 0, std::sqrt(418.0)}, 20.0));
 }
 
 // Degenerate cameras stay finite: a zero-length axis normalizes to zero.

@@ -56,25 +56,33 @@ TEST_F(MatrixStack, StartsWithOneIdentity)
     EXPECT_TRUE(*stack_->GetTop() == identity());
 }
 
-// With T a translation and R a turn, T * R and R * T differ, so each order shows.
-TEST_F(MatrixStack, MultMatrixLocalPremultiplies)
+// With T a translation and R a turn, T * R and R * T differ, so each order shows:
+// MultMatrixLocal puts the argument first (argument * top), MultMatrix last.
+TEST_F(MatrixStack, EachProductHasItsOrder)
 {
+    struct Case {
+        const char* call;
+        HRESULT (*multiply)(ID3DXMatrixStack* stack, const D3DXMATRIX* matrix);
+        bool argumentFirst;
+    };
+    const Case cases[] = {
+        {"MultMatrixLocal",
+         [](ID3DXMatrixStack* stack, const D3DXMATRIX* m) { return stack->MultMatrixLocal(m); },
+         true},
+        {"MultMatrix",
+         [](ID3DXMatrixStack* stack, const D3DXMATRIX* m) { return stack->MultMatrix(m); }, false},
+    };
     const D3DXMATRIX t = translation(1, 2, 3);
     const D3DXMATRIX r = rotation_y(0.7f);
-    ASSERT_EQ(stack_->LoadMatrix(&r), D3D_OK);
-    ASSERT_EQ(stack_->MultMatrixLocal(&t), D3D_OK);
-    EXPECT_TRUE(*stack_->GetTop() == t * r);
-    EXPECT_FALSE(*stack_->GetTop() == r * t);
-}
-
-TEST_F(MatrixStack, MultMatrixPostmultiplies)
-{
-    const D3DXMATRIX t = translation(1, 2, 3);
-    const D3DXMATRIX r = rotation_y(0.7f);
-    ASSERT_EQ(stack_->LoadMatrix(&r), D3D_OK);
-    ASSERT_EQ(stack_->MultMatrix(&t), D3D_OK);
-    EXPECT_TRUE(*stack_->GetTop() == r * t);
-    EXPECT_FALSE(*stack_->GetTop() == t * r);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ASSERT_EQ(stack_->LoadMatrix(&r), D3D_OK);
+        ASSERT_EQ(c.multiply(stack_, &t), D3D_OK);
+        const D3DXMATRIX expected = c.argumentFirst ? t * r : r * t;
+        const D3DXMATRIX otherOrder = c.argumentFirst ? r * t : t * r;
+        EXPECT_TRUE(*stack_->GetTop() == expected);
+        EXPECT_FALSE(*stack_->GetTop() == otherOrder);
+    }
 }
 
 TEST_F(MatrixStack, MultipliesByItsOwnTop)

@@ -43,27 +43,44 @@ void expect_near(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float t
 
 } // namespace
 
-TEST_F(ProgramTest, SizeMessagesBeforeTheDeviceChangeNothing)
+// A size change that reaches the window while it has no device changes nothing: the
+// device made afterwards starts with no projection, and the first one is 800/600
+// whatever the client measures.
+TEST_F(ProgramTest, SizeChangesWithNoDeviceChangeNothing)
 {
-    release_device();
-    ASSERT_EQ(device, nullptr);
-    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 500)); // must not crash
-    setup_device(window);
-    ASSERT_NE(device, nullptr);
-    set_projection(800, 600);
-    EXPECT_NEAR(projection_aspect(), 800.0f / 600.0f, kAspectTolerance);
-}
+    struct Case {
+        const char* what;
+        void (*change)(HWND window);
+        LONG clientWidth, clientHeight; // what the client measures after the change
+    };
+    const Case cases[] = {
+        {"WM_SIZE sent",
+         [](HWND w) { SendMessageW(w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(500, 500)); }, 800, 600},
+        {"window resized to 640 x 200",
+         [](HWND w) { SDL_SetWindowSize(standin::win32::sdl_window(w), 640, 200); }, 640, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        release_device();
+        ASSERT_EQ(device, nullptr);
+        c.change(window);
+        dispatch_messages(); // the change arrives with no device; must not crash
+        EXPECT_EQ(device, nullptr);
+        RECT client = {};
+        ASSERT_TRUE(GetClientRect(window, &client));
+        EXPECT_EQ(client.right - client.left, c.clientWidth);
+        EXPECT_EQ(client.bottom - client.top, c.clientHeight);
 
-TEST_F(ProgramTest, FirstProjectionIs800By600WhateverTheClientMeasures)
-{
-    RECT client = {};
-    ASSERT_TRUE(GetClientRect(window, &client));
-    SDL_SetWindowSize(standin::win32::sdl_window(window), 640, 200);
-    release_device();
-    dispatch_messages(); // the size change arrives with no device
-    setup_device(window);
-    set_projection(800, 600);
-    EXPECT_NEAR(projection_aspect(), 800.0f / 600.0f, kAspectTolerance);
+        setup_device(window);
+        ASSERT_NE(device, nullptr);
+        D3DMATRIX projection = {};
+        ASSERT_EQ(device->GetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        EXPECT_TRUE(D3DXMATRIX(projection) == identity) << "the new device got a projection";
+        set_projection(800, 600);
+        EXPECT_NEAR(projection_aspect(), 800.0f / 600.0f, kAspectTolerance);
+    }
 }
 
 TEST_F(ProgramTest, ResizeGivesTheNewClientAspect)

@@ -124,9 +124,37 @@ TEST(Cursors, OnlyTheSystemArrowLoads)
 TEST(Modules, OnlyTheProcessItselfHasAHandle)
 {
     EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
-    EXPECT_EQ(GetModuleHandleW(nullptr), GetModuleHandleW(nullptr));
     EXPECT_EQ(GetModuleHandleW(L"user32.dll"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+using ModuleHandle = WindowTest;
+
+// The process's handle is the instance its classes live under: a class registered with
+// it, or with no instance at all, makes windows and unregisters with it, and is not
+// found under any other handle.
+TEST_F(ModuleHandle, IsTheInstanceClassesAndWindowsAreKeptUnder)
+{
+    const HINSTANCE other = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x7000});
+    for (const HINSTANCE registeredWith : {GetModuleHandleW(nullptr), HINSTANCE{nullptr}}) {
+        SCOPED_TRACE(registeredWith == nullptr ? "registered with no instance"
+                                               : "registered with the module handle");
+        WNDCLASSEXW wc = valid_class(L"ModuleClass");
+        wc.hInstance = registeredWith;
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+
+        EXPECT_EQ(CreateWindowExW(0, L"ModuleClass", L"", 0, 0, 0, 100, 100, nullptr, nullptr,
+                                  other, nullptr),
+                  nullptr);
+        HWND window = CreateWindowExW(0, L"ModuleClass", L"", 0, 0, 0, 100, 100, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(window, nullptr) << "last error " << GetLastError();
+        EXPECT_TRUE(DestroyWindow(window));
+
+        EXPECT_FALSE(UnregisterClassW(L"ModuleClass", other));
+        EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+        EXPECT_TRUE(UnregisterClassW(L"ModuleClass", GetModuleHandleW(nullptr)));
+    }
 }
 
 } // namespace
