@@ -1,10 +1,12 @@
 // Direct3DCreate9 and IDirect3D9::CreateDevice: one adapter, a windowed software device
 // with an X8R8G8B8 (or A8R8G8B8) back buffer and an optional D16 depth buffer.
 #include "d3d9/device.h"
+#include "d3d9/standin.h"
 #include "win32/sdl_bridge.h"
 #include "win32/win32.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 
 namespace standin::d3d9 {
@@ -81,6 +83,8 @@ DeviceSetup settle(IDirect3D9* direct3d, HWND window, D3DPRESENT_PARAMETERS& pp)
             pp.PresentationInterval};
 }
 
+std::atomic<bool> devices_refused{false};
+
 class Direct3D final : public RefCounted<IDirect3D9> {
 public:
     HRESULT STDMETHODCALLTYPE CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
@@ -109,7 +113,8 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
         return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS settled = *pp;
-    Device* device = create_object<Device>(settle(this, window, settled));
+    Device* device =
+        devices_refused.load() ? nullptr : create_object<Device>(settle(this, window, settled));
     if (device == nullptr) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -119,6 +124,12 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
 }
 
 } // namespace
+
+void set_devices_refused(bool on)
+{
+    devices_refused.store(on);
+}
+
 } // namespace standin::d3d9
 
 IDirect3D9* WINAPI Direct3DCreate9(UINT sdkVersion)

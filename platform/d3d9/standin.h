@@ -10,6 +10,10 @@ namespace standin::d3d9 {
 // buffers and surfaces. Zero once everything made has been released.
 long live_objects();
 
+// When on, CreateDevice makes no device and returns D3DERR_OUTOFVIDEOMEMORY, as when
+// memory runs out; for tests of a program's start failures. Off at start.
+void set_devices_refused(bool on);
+
 // When on, every Present returns without waiting for the display refresh, whatever
 // the presentation interval; for tools, tests and benchmarks that run the program's
 // own device setup (which asks for the default interval). Off at start.

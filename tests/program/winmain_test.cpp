@@ -2,11 +2,9 @@
 // closed, then draws no more, releases everything and returns 0; when the device or
 // the matrix stack cannot be had it says so in one line, releases everything and
 // returns 1.
-#include "d3d9/device.h"
 #include "d3d9/standin.h"
 #include "d3dx9/standin.h"
 #include "graphics/device.h"
-#include "refused_allocations.h"
 #include "scene/scene_state.h"
 
 #include <SDL.h>
@@ -85,12 +83,6 @@ struct StartFailure {
     const char* report; // the one line on stderr
 };
 
-// With no memory for the device object, CreateDevice makes no device.
-void refuse_the_device(bool on)
-{
-    refuse_allocations_of(on ? sizeof(standin::d3d9::Device) : 0);
-}
-
 class WinMainStartFailure : public ::testing::TestWithParam<StartFailure> {};
 
 TEST_P(WinMainStartFailure, SaysWhyInOneLineReleasesEverythingAndReturnsOne)
@@ -128,7 +120,7 @@ TEST_P(WinMainStartFailure, SaysWhyInOneLineReleasesEverythingAndReturnsOne)
 INSTANTIATE_TEST_SUITE_P(
     WinMain, WinMainStartFailure,
     ::testing::Values(
-        StartFailure{"device", refuse_the_device,
+        StartFailure{"device", standin::d3d9::set_devices_refused,
                      "Our Direct3D Program: could not create the Direct3D device: out of video "
                      "memory (D3DERR_OUTOFVIDEOMEMORY)\n"},
         StartFailure{"matrix_stack", standin::d3dx9::set_matrix_stacks_refused,
