@@ -295,6 +295,8 @@ TEST_F(Queue, TranslateMakesCharactersOfCharacterKeysOnly)
     for (SDL_Scancode none : {SDL_SCANCODE_LEFT, SDL_SCANCODE_F5, SDL_SCANCODE_LCTRL}) {
         EXPECT_EQ(press(window, none).size(), 1u) << SDL_GetScancodeName(none);
     }
+    push_key(window, SDL_SCANCODE_LCTRL, false); // the thread's key state outlives the test
+    take_all();
     push_key(window, SDL_SCANCODE_A, false);
     MSG up = {};
     ASSERT_TRUE(PeekMessageW(&up, nullptr, 0, 0, PM_REMOVE));
