@@ -336,10 +336,14 @@ capture_view() {
     SDL_VIDEODRIVER=dummy "$CAPTURE" "${args[@]}" >"captures/$name.log" 2>&1 ||
         fail "capture ${args[*]} failed: $(cat "captures/$name.log")"
     CAPTURED=captures/$name/frame-0001-presented.png
+    [[ -s $CAPTURED ]] ||
+        fail "capture ${args[*]} wrote no $CAPTURED: $(cat "captures/$name.log")"
 }
 
 # Compares the grid of NAME.png with EXPECTED (stretched to its size with --stretch);
 # the numbers go to NAME-grid.txt and a picture of the difference to NAME-diff.png.
+# Status 0: the grids match; 1: they differ; 2: the pictures cannot be compared (one is
+# missing or unreadable, their sizes differ, or one shows too little grid).
 grid_matches() {
     local stretch=()
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
@@ -364,13 +368,18 @@ expect_grid() {
         "$(cat "$name-shot.txt") $(tr '\n' ' ' <"$name-grid.txt") (see $name-diff.png)"
 }
 
-# NAME.png, already taken, must not match EXPECTED: the comparison tells views apart.
+# NAME.png, already taken, must show another grid than EXPECTED: the comparison tells
+# views apart. Pictures that cannot be compared at all prove nothing and fail.
 expect_grid_differs() {
-    local stretch=()
+    local stretch=() rc=0
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
-    if grid_matches "${stretch[@]}" "$1" "$2"; then
-        fail "$1.png matches $2 too: $(tr '\n' ' ' <"$1-grid.txt")"
-    fi
+    grid_matches "${stretch[@]}" "$1" "$2" 2>"$1-grid.err" || rc=$?
+    case $rc in
+    1) ;;
+    0) fail "$1.png matches $2 too: $(tr '\n' ' ' <"$1-grid.txt")" ;;
+    *) fail "$1.png and $2 cannot be compared (status $rc): $(cat "$1-grid.err")" \
+        "$(tr '\n' ' ' <"$1-grid.txt")" ;;
+    esac
 }
 
 # With the view at Up, Up, Page Up (MOVED, the picture the capture has of it): the arrows

@@ -1,6 +1,8 @@
 // x11probe: the end-to-end tests' window of the X server and its pictures. Prints
 // `name value...` lines for the shell to read; exits 0 when the command did what it
-// was asked (for `grid`: the grids match), 1 when not, 2 on a usage error.
+// was asked, 1 when not, 2 on a usage error. `grid` exits 0 when the grids match, 1 when
+// they differ and 2 when the pictures cannot be compared (unreadable, of other sizes,
+// or with too little grid), so that no failure to read passes for a different view.
 #include "picture.h"
 #include "x11_session.h"
 
@@ -41,6 +43,12 @@ int fail(const std::string& error)
 {
     std::fprintf(stderr, "x11probe: %s\n", error.c_str());
     return 1;
+}
+
+int cannot_compare(const std::string& error)
+{
+    std::fprintf(stderr, "x11probe: %s\n", error.c_str());
+    return static_cast<int>(GridVerdict::cannot_compare);
 }
 
 bool window_id(const std::string& text, unsigned long& window)
@@ -203,25 +211,34 @@ int grid(const Arguments& given)
     Image a;
     Image b;
     std::string error;
-    if (arguments.size() < 2 || !read_png(arguments[0], a, error) ||
-        !read_png(arguments[1], b, error)) {
-        return fail(error.empty() ? "grid needs two pictures" : error);
+    if (arguments.size() < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!read_png(arguments[0], a, error) || !read_png(arguments[1], b, error)) {
+        return cannot_compare(error);
     }
     if (stretch) {
         b = stretch_nearest(b, a.width, a.height);
     }
     if (a.width != b.width || a.height != b.height) {
-        return fail("the pictures differ in size: " + std::to_string(a.width) + "x" +
-                    std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
-                    std::to_string(b.height));
+        return cannot_compare("the pictures differ in size: " + std::to_string(a.width) + "x" +
+                              std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
+                              std::to_string(b.height));
     }
     const GridComparison c = compare_grid(a, b);
     std::printf("green %ld %ld\nhidden %ld\ndiffering %ld\n", c.green_a, c.green_b, c.hidden,
                 c.differing);
     if (arguments.size() > 2 && !write_png(arguments[2], grid_difference(a, b), error)) {
-        return fail(error);
+        return cannot_compare(error);
     }
-    return grids_match(c, kLeastGrid, kGridTolerance) ? 0 : 1;
+    const GridVerdict verdict =
+        grid_verdict(c.green_a, c.green_b, c.differing, kLeastGrid, kGridTolerance);
+    if (verdict == GridVerdict::cannot_compare) {
+        return cannot_compare("too little grid to compare (fewer than " +
+                              std::to_string(kLeastGrid) + " pixels in a picture)");
+    }
+    return static_cast<int>(verdict);
 }
 
 struct Command {
@@ -250,6 +267,7 @@ int main(int argc, char** argv)
     try {
         return found->second.run(arguments);
     } catch (const std::exception& e) {
-        return fail(e.what());
+        // A grid that could not be read through is no verdict on it.
+        return found->first == "grid" ? cannot_compare(e.what()) : fail(e.what());
     }
 }
