@@ -267,13 +267,15 @@ drag() {
 
 # What the X server and the program were doing, into FILE for whoever looks next: the
 # windows, and the program's state, signals caught and where in the kernel it waits.
+# Whatever of it cannot be read is left out, without ending the test before its report
+# (a long window list ends xwininfo early, a program that has ended has no status).
 describe_program() {
     {
         echo "== windows"
-        xwininfo -root -tree 2>&1 | head -n 60
+        { xwininfo -root -tree 2>&1 || true; } | head -n 60
         echo "== program $PROGRAM_PID"
-        grep -E '^(State|Threads|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1
-        cat "/proc/$PROGRAM_PID/wchan" 2>&1
+        grep -E '^(State|Threads|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1 || true
+        cat "/proc/$PROGRAM_PID/wchan" 2>&1 || true
         echo
     } >"$1"
 }
