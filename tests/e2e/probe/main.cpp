@@ -6,9 +6,13 @@
 #include "picture.h"
 #include "x11_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,9 @@ const char* const kUsage =
     "       x11probe shot WINDOW FILE [--outer]\n"
     "                                     the client area's pixels (or the frame's) as a PNG\n"
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
+    "                                     close, then signal number SIGNAL to PID the moment\n"
+    "                                     the window is destroyed, if PID still runs\n"
     "       x11probe maximize WINDOW on|off\n"
     "                                     asks the window manager to maximise it, or not\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
@@ -110,6 +117,40 @@ int close(const Arguments& arguments)
 {
     return with_window(arguments, [](XSession& session, unsigned long window, std::string& error) {
         return session.request_close(window, error);
+    });
+}
+
+// Whether process `pid` runs: it exists and has not ended (a zombie not yet reaped has).
+bool process_runs(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) {
+        return false;
+    }
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+}
+
+// The signal follows the window's end by as little as this process can make it, so that
+// it reaches a program that is shutting down rather than one that is gone. Prints
+// `signalled yes` when the program still ran at that moment, `signalled no` when not.
+int close_then_signal(const Arguments& arguments)
+{
+    const auto pid = static_cast<pid_t>(std::stol(arguments[1]));
+    const int signal = std::stoi(arguments[2]);
+    const int timeout_ms = std::stoi(arguments[3]);
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        if (!session.close_and_await_destroy(window, timeout_ms, error)) {
+            return false;
+        }
+        const bool runs = process_runs(pid);
+        if (runs && kill(pid, signal) != 0) {
+            error = "cannot signal process " + std::to_string(pid) + ": " + std::strerror(errno);
+            return false;
+        }
+        std::printf("signalled %s\n", runs ? "yes" : "no");
+        return true;
     });
 }
 
@@ -252,10 +293,17 @@ struct Command {
 int main(int argc, char** argv)
 {
     const std::map<std::string, Command> commands = {
-        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},           {"close", {1, 1, close}},
-        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}},     {"stats", {1, 1, stats}},
-        {"grid", {2, 4, grid}},         {"hold-maps", {1, 1, hold_maps}}, {"crop", {6, 6, crop}},
+        {"geometry", {1, 1, geometry}},
+        {"shot", {2, 3, shot}},
+        {"close", {1, 1, close}},
+        {"keys", {2, 2, keys}},
+        {"wait-wm", {1, 1, wait_wm}},
+        {"stats", {1, 1, stats}},
+        {"grid", {2, 4, grid}},
+        {"hold-maps", {1, 1, hold_maps}},
+        {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
+        {"close-then-signal", {4, 4, close_then_signal}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();
