@@ -384,6 +384,21 @@ expect_grid_differs() {
     esac
 }
 
+# Up, Up, Page Up in the focused window: the eye moves as the capture's does for the same
+# keys, away from START. CAPTURE is the function that takes the capture's picture, into
+# the variable named PICTURE; EXPECT (default expect_grid) takes the window's picture
+# until it matches, with expect_grid's arguments. MOVED: the capture's moved picture.
+#   expect_keys_move_view CAPTURE PICTURE START [EXPECT]
+expect_keys_move_view() {
+    local capture=$1 picture=$2 start=$3 expect=${4:-expect_grid}
+    xdotool key --delay 30 Up Up Page_Up
+    "$capture" moved "" up,up,pageup
+    MOVED=${!picture}
+    "$expect" --stretch moved "$MOVED"
+    expect_grid_differs --stretch moved "$start"
+    note "the keys moved the view as the capture's"
+}
+
 # With the view at Up, Up, Page Up (MOVED, the picture the capture has of it): the arrows
 # with Alt held are system keys, which move nothing, and with Num Lock off (as Xvfb
 # starts) the keypad's 2 and 8 are Down and Up. CAPTURE is the function that takes the
@@ -418,6 +433,41 @@ expect_exit() {
     [[ $rc -eq $code ]] ||
         fail "the program exited with $rc, not $code; stderr: $(tail -n 20 program.err)"
     note "exit code $rc after $(((${EPOCHREALTIME/./} - ${start/./}) / 1000)) ms"
+}
+
+# Alt+F4, the window menu's Close, in a program started for it (with start_program's
+# environment changes, if any): exit code 0 within SECONDS.
+#   expect_alt_f4_closes SECONDS [NAME=VALUE...]
+expect_alt_f4_closes() {
+    start_program "${@:2}"
+    find_window
+    focus_window
+    xdotool key alt+F4
+    expect_exit 0 "$1"
+    note "Alt+F4: exit code 0"
+}
+
+# FILE holds one line, and PATTERN (grep -Ei), if given, finds it: a report such as a
+# program that cannot go on prints. WHERE names the case in the failure.
+expect_one_line() {
+    local where=$1 file=$2 pattern=${3:-}
+    [[ $(wc -l <"$file") -eq 1 ]] || fail "$where: stderr is not one line:"$'\n'"$(cat "$file")"
+    [[ -z $pattern ]] || grep -qiE -- "$pattern" "$file" ||
+        fail "$where: stderr does not say '$pattern': $(cat "$file")"
+}
+
+# Runs COMMAND... (for at most 60 s) as a start that must fail: exit code 1, nothing on
+# stdout and one line on stderr, which PATTERN (grep -Ei), if not empty, finds. WHERE
+# names the case; NAME.out and NAME.err keep what it printed.
+#   expect_start_failure WHERE NAME PATTERN COMMAND...
+expect_start_failure() {
+    local where=$1 name=$2 pattern=$3 rc=0
+    shift 3
+    timeout 60 "$@" >"$name.out" 2>"$name.err" || rc=$?
+    ((rc == 1)) || fail "$where: exit code $rc, not 1; stderr: $(cat "$name.err")"
+    [[ ! -s $name.out ]] || fail "$where: printed on stdout: $(cat "$name.out")"
+    expect_one_line "$where" "$name.err" "$pattern"
+    note "$where: exit code 1, stderr: $(cat "$name.err")"
 }
 
 # Waits up to SECONDS for the program to end, looking every 10 ms, and fails only when
