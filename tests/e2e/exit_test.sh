@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How the program ends: SIGTERM, SIGINT and Alt+F4 close it as the window manager's
 # close does (exit code 0 within a second or two); a window destroyed by another client,
-# or no display, it says on one line and exits 1.
+# the X server gone, or no display, it says on one line and exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -25,6 +25,14 @@ xdotool windowclose "$WINDOW"
 expect_exit 1 5
 expect_one_line "window destroyed" program.err
 note "window destroyed by another client: exit code 1, stderr: $(cat program.err)"
+
+# The X server goes away under the program: it says so on one line and exits 1.
+start_program
+find_window
+stop_and_forget "$XVFB_PID"
+expect_exit 1 5
+expect_one_line "display gone" program.err 'display'
+note "the X server gone: exit code 1, stderr: $(cat program.err)"
 
 # No display at all: with and without a runtime directory (where a Wayland client
 # library would look for a display and may complain on its own).
