@@ -90,3 +90,32 @@ note "closed by a signal before the compositor answered: exit code 0"
 # surface to draw in. One line on stderr, exit code 1, no window left running unseen.
 expect_start_failure "no present path" nopath '' \
     env "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 "$WIRELETTER"
+
+# An X display as well as a Wayland one: the program takes the X server's. Its window is
+# on the X server, and weston shows none of it.
+start_program "WAYLAND_DISPLAY=$WAYLAND_SOCKET"
+find_window
+read_view && fail "with DISPLAY set as well the window is in weston, not on the X server"
+kill -TERM "$PROGRAM_PID"
+expect_exit 0 1
+note "DISPLAY and WAYLAND_DISPLAY both set: the window is on the X server"
+
+# A driver list that could fall through to a headless driver, with no X display: refused
+# rather than run with no window to show.
+expect_start_failure "SDL_VIDEODRIVER=x11,offscreen and no X display" listed 'headless' \
+    env "${wayland[@]}" SDL_VIDEODRIVER=x11,offscreen "$WIRELETTER"
+
+# A compositor with no seat (weston's headless backend) or with no output either: SDL
+# could show nothing there, so the program says which is missing and exits 1.
+for missing in seat:--use-pixman output:--no-outputs; do
+    socket=wayland-no-${missing%%:*}
+    weston --config="$PWD/weston.ini" --backend=headless-backend.so "${missing#*:}" \
+        --socket="$socket" >"weston-$socket.log" 2>&1 &
+    headless=$!
+    E2E_PIDS+=("$headless")
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$socket" ||
+        fail "weston's headless backend did not start: $(tail -n 5 "weston-$socket.log")"
+    expect_start_failure "a compositor with no ${missing%%:*}" "no-${missing%%:*}" \
+        "no ${missing%%:*}" env -u DISPLAY "WAYLAND_DISPLAY=$socket" "$WIRELETTER"
+    stop_and_forget "$headless"
+done
