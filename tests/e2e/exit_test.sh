@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # How the program ends: SIGTERM, SIGINT and Alt+F4 close it as the window manager's
 # close does (exit code 0 within a second or two); a window destroyed by another client,
-# or no display, it says on one line and exits 1.
+# the X server gone, or no display, it says on one line and exits 1.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -16,21 +16,23 @@ for signal in TERM INT; do
 done
 
 # Alt+F4, the window menu's Close (bare, so no window manager takes the keys first).
-start_program
-find_window
-focus_window
-xdotool key alt+F4
-expect_exit 0 2
-note "Alt+F4: exit code 0"
+expect_alt_f4_closes 2
 
 # Another client destroys the window (not the close a window manager asks for).
 start_program
 find_window
 xdotool windowclose "$WINDOW"
 expect_exit 1 5
-[[ $(wc -l <program.err) -eq 1 ]] ||
-    fail "window destroyed: stderr is not one line:"$'\n'"$(cat program.err)"
+expect_one_line "window destroyed" program.err
 note "window destroyed by another client: exit code 1, stderr: $(cat program.err)"
+
+# The X server goes away under the program: it says so on one line and exits 1.
+start_program
+find_window
+stop_and_forget "$XVFB_PID"
+expect_exit 1 5
+expect_one_line "display gone" program.err 'display'
+note "the X server gone: exit code 1, stderr: $(cat program.err)"
 
 # No display at all: with and without a runtime directory (where a Wayland client
 # library would look for a display and may complain on its own).
@@ -41,15 +43,6 @@ for runtime in unset "$PWD/runtime"; do
     else
         environment=("XDG_RUNTIME_DIR=$runtime")
     fi
-    rc=0
-    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${environment[@]}" \
-        timeout 20 "$WIRELETTER" >nodisplay.out 2>nodisplay.err || rc=$?
-    where="no display, XDG_RUNTIME_DIR $runtime"
-    [[ $rc -eq 1 ]] || fail "$where: exit code $rc, not 1; stderr: $(cat nodisplay.err)"
-    [[ ! -s nodisplay.out ]] || fail "$where: printed on stdout: $(cat nodisplay.out)"
-    [[ $(wc -l <nodisplay.err) -eq 1 ]] ||
-        fail "$where: stderr is not one line:"$'\n'"$(cat nodisplay.err)"
-    grep -qi 'display' nodisplay.err || fail "$where: stderr does not say what is missing:" \
-        "$(cat nodisplay.err)"
-    note "$where: exit code 1, stderr: $(cat nodisplay.err)"
+    expect_start_failure "no display, XDG_RUNTIME_DIR $runtime" nodisplay 'display' \
+        env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${environment[@]}" "$WIRELETTER"
 done

@@ -267,13 +267,15 @@ drag() {
 
 # What the X server and the program were doing, into FILE for whoever looks next: the
 # windows, and the program's state, signals caught and where in the kernel it waits.
+# Whatever of it cannot be read is left out, without ending the test before its report
+# (a long window list ends xwininfo early, a program that has ended has no status).
 describe_program() {
     {
         echo "== windows"
-        xwininfo -root -tree 2>&1 | head -n 60
+        { xwininfo -root -tree 2>&1 || true; } | head -n 60
         echo "== program $PROGRAM_PID"
-        grep -E '^(State|Threads|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1
-        cat "/proc/$PROGRAM_PID/wchan" 2>&1
+        grep -E '^(State|Threads|SigCgt)' "/proc/$PROGRAM_PID/status" 2>&1 || true
+        cat "/proc/$PROGRAM_PID/wchan" 2>&1 || true
         echo
     } >"$1"
 }
@@ -336,10 +338,14 @@ capture_view() {
     SDL_VIDEODRIVER=dummy "$CAPTURE" "${args[@]}" >"captures/$name.log" 2>&1 ||
         fail "capture ${args[*]} failed: $(cat "captures/$name.log")"
     CAPTURED=captures/$name/frame-0001-presented.png
+    [[ -s $CAPTURED ]] ||
+        fail "capture ${args[*]} wrote no $CAPTURED: $(cat "captures/$name.log")"
 }
 
 # Compares the grid of NAME.png with EXPECTED (stretched to its size with --stretch);
 # the numbers go to NAME-grid.txt and a picture of the difference to NAME-diff.png.
+# Status 0: the grids match; 1: they differ; 2: the pictures cannot be compared (one is
+# missing or unreadable, their sizes differ, or one shows too little grid).
 grid_matches() {
     local stretch=()
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
@@ -364,13 +370,33 @@ expect_grid() {
         "$(cat "$name-shot.txt") $(tr '\n' ' ' <"$name-grid.txt") (see $name-diff.png)"
 }
 
-# NAME.png, already taken, must not match EXPECTED: the comparison tells views apart.
+# NAME.png, already taken, must show another grid than EXPECTED: the comparison tells
+# views apart. Pictures that cannot be compared at all prove nothing and fail.
 expect_grid_differs() {
-    local stretch=()
+    local stretch=() rc=0
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
-    if grid_matches "${stretch[@]}" "$1" "$2"; then
-        fail "$1.png matches $2 too: $(tr '\n' ' ' <"$1-grid.txt")"
-    fi
+    grid_matches "${stretch[@]}" "$1" "$2" 2>"$1-grid.err" || rc=$?
+    case $rc in
+    1) ;;
+    0) fail "$1.png matches $2 too: $(tr '\n' ' ' <"$1-grid.txt")" ;;
+    *) fail "$1.png and $2 cannot be compared (status $rc): $(cat "$1-grid.err")" \
+        "$(tr '\n' ' ' <"$1-grid.txt")" ;;
+    esac
+}
+
+# Up, Up, Page Up in the focused window: the eye moves as the capture's does for the same
+# keys, away from START. CAPTURE is the function that takes the capture's picture, into
+# the variable named PICTURE; EXPECT (default expect_grid) takes the window's picture
+# until it matches, with expect_grid's arguments. MOVED: the capture's moved picture.
+#   expect_keys_move_view CAPTURE PICTURE START [EXPECT]
+expect_keys_move_view() {
+    local capture=$1 picture=$2 start=$3 expect=${4:-expect_grid}
+    xdotool key --delay 30 Up Up Page_Up
+    "$capture" moved "" up,up,pageup
+    MOVED=${!picture}
+    "$expect" --stretch moved "$MOVED"
+    expect_grid_differs --stretch moved "$start"
+    note "the keys moved the view as the capture's"
 }
 
 # With the view at Up, Up, Page Up (MOVED, the picture the capture has of it): the arrows
@@ -407,6 +433,41 @@ expect_exit() {
     [[ $rc -eq $code ]] ||
         fail "the program exited with $rc, not $code; stderr: $(tail -n 20 program.err)"
     note "exit code $rc after $(((${EPOCHREALTIME/./} - ${start/./}) / 1000)) ms"
+}
+
+# Alt+F4, the window menu's Close, in a program started for it (with start_program's
+# environment changes, if any): exit code 0 within SECONDS.
+#   expect_alt_f4_closes SECONDS [NAME=VALUE...]
+expect_alt_f4_closes() {
+    start_program "${@:2}"
+    find_window
+    focus_window
+    xdotool key alt+F4
+    expect_exit 0 "$1"
+    note "Alt+F4: exit code 0"
+}
+
+# FILE holds one line, and PATTERN (grep -Ei), if given, finds it: a report such as a
+# program that cannot go on prints. WHERE names the case in the failure.
+expect_one_line() {
+    local where=$1 file=$2 pattern=${3:-}
+    [[ $(wc -l <"$file") -eq 1 ]] || fail "$where: stderr is not one line:"$'\n'"$(cat "$file")"
+    [[ -z $pattern ]] || grep -qiE -- "$pattern" "$file" ||
+        fail "$where: stderr does not say '$pattern': $(cat "$file")"
+}
+
+# Runs COMMAND... (for at most 60 s) as a start that must fail: exit code 1, nothing on
+# stdout and one line on stderr, which PATTERN (grep -Ei), if not empty, finds. WHERE
+# names the case; NAME.out and NAME.err keep what it printed.
+#   expect_start_failure WHERE NAME PATTERN COMMAND...
+expect_start_failure() {
+    local where=$1 name=$2 pattern=$3 rc=0
+    shift 3
+    timeout 60 "$@" >"$name.out" 2>"$name.err" || rc=$?
+    ((rc == 1)) || fail "$where: exit code $rc, not 1; stderr: $(cat "$name.err")"
+    [[ ! -s $name.out ]] || fail "$where: printed on stdout: $(cat "$name.out")"
+    expect_one_line "$where" "$name.err" "$pattern"
+    note "$where: exit code 1, stderr: $(cat "$name.err")"
 }
 
 # Waits up to SECONDS for the program to end, looking every 10 ms, and fails only when

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # SIGINT and SIGTERM at every stage of the program's life end it within 1 s with exit
 # code 0: before its window exists, while the window is being shown (held there by a
-# window manager that maps nothing), in the loop, and while it shuts down. A show that
-# the window manager holds back does not hang the program: its window appears once
-# something maps it.
+# window manager that maps nothing), in the loop, and while it shuts down (its window
+# already gone). A show that the window manager holds back does not hang the program:
+# its window appears once something maps it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
 
 start_xvfb
 
-# Sends signal NAME (number NUMBER) and expects exit code 0 within 1 s.
+# Sends signal NAME to the program, which must be running, and expects exit code 0
+# within 1 s.
 expect_signal_exit() {
     local name=$1 stage=$2
-    kill "-$name" "$PROGRAM_PID" 2>/dev/null || true
+    running "$PROGRAM_PID" || fail "SIG$name $stage: the program already ended"
+    kill "-$name" "$PROGRAM_PID" || fail "SIG$name $stage: no process to signal"
+    expect_signalled_exit "$name" "$stage"
+}
+
+expect_signalled_exit() {
+    local name=$1 stage=$2
     await_exit 1
     ((EXIT_RC == 0)) || fail "SIG$name $stage: exit code $EXIT_RC; stderr: $(cat program.err)"
     note "SIG$name $stage: exit code 0 after $EXIT_MS ms"
@@ -65,8 +72,29 @@ wait_until 5 window_visible || fail "the window did not appear once maps were no
 note "a held show: the window appeared $(ms_since "$start") ms after the hold ended"
 expect_signal_exit TERM "in the loop"
 
-# In the loop, and while shutting down after a close request.
+# In the loop, right after a close request (which the program has yet to read).
 start_program
 find_window
 "$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
 expect_signal_exit INT "right after a close request"
+
+# While shutting down: the window gone after a close request, the process still running.
+# x11probe sends the signal the moment the window is destroyed; the program's end may
+# still come first, so rounds go on until the signal came in time in a few of them.
+for signal in TERM:15 INT:2; do
+    in_time=0
+    for ((round = 1; round <= 20 && in_time < 3; round++)); do
+        start_program
+        find_window
+        sent=$("$X11PROBE" close-then-signal "$WINDOW" "$PROGRAM_PID" "${signal#*:}" 5000) ||
+            fail "could not close the window and signal the program"
+        if [[ $sent == 'signalled yes' ]]; then
+            ((++in_time))
+            expect_signalled_exit "${signal%:*}" "while shutting down (round $round)"
+        else
+            expect_exit 0 1
+        fi
+    done
+    ((in_time == 3)) || fail "SIG${signal%:*} reached the program after its window was gone" \
+        "in only $in_time of 20 rounds"
+done

@@ -14,6 +14,7 @@ rounds=${E2E_RACE_ROUNDS:-2}
 shown_ms=()
 exit_ms=()
 early_kills=0
+early_delays=()
 
 start_pair() {
     start_xvfb >/dev/null
@@ -48,17 +49,25 @@ show_once() {
 }
 
 # SIGTERM `delay` ms after the start. One that reaches the process before its handler is
-# in place (the first milliseconds of loading) ends it as the system does, 128 + 15.
+# in place (the first milliseconds of loading) ends it as the system does, 128 + 15; from
+# HANDLER_MS on the handler must be there.
+readonly HANDLER_MS=50
 signal_once() {
     local offset=$1 delay=$2 caught=0
     start_pair "$offset"
     sleep_ms "$delay"
     catches_signal 15 && caught=1
-    kill -TERM "$PROGRAM_PID"
+    if ((caught == 0 && delay >= HANDLER_MS)); then
+        describe_program "handler-$offset-$delay.txt"
+        fail "SIGTERM $delay ms after a start $offset ms behind openbox: the program has no" \
+            "handler in place yet (see handler-$offset-$delay.txt)"
+    fi
+    kill -TERM "$PROGRAM_PID" || fail "SIGTERM $delay ms after a start: no process to signal"
     await_exit 1
     exit_ms+=("$EXIT_MS")
     if ((EXIT_RC == 143 && caught == 0)); then
         ((++early_kills))
+        early_delays+=("$delay")
     elif ((EXIT_RC != 0)); then
         fail "SIGTERM $delay ms after a start $offset ms behind openbox: exit code $EXIT_RC;" \
             "stderr: $(cat program.err)"
@@ -84,4 +93,5 @@ done
 note "${#shown_ms[@]} starts 0-100 ms behind openbox: every window visible and closed with" \
     "exit code 0; start to visible (min / median / max) $(spread "${shown_ms[@]}")"
 note "${#exit_ms[@]} SIGTERMs 0-100 ms after a start: signal to exit $(spread "${exit_ms[@]}");" \
-    "$early_kills came before the program's handler was in place"
+    "$early_kills came before the program's handler was in place" \
+    "${early_delays[*]:+(at ${early_delays[*]} ms)}"

@@ -29,10 +29,12 @@ note "window ${VIEW_W}x$VIEW_H at $VIEW_X,$VIEW_Y with a title bar of $TITLE_H p
 ((VIEW_W == 800 && VIEW_H == 600)) || fail "the window is ${VIEW_W}x$VIEW_H, not 800x600"
 
 capture_view start
+# As expect_grid, with the window's picture taken from weston's output.
 expect_view() {
-    local tries=50
+    local stretch=() tries=50
+    [[ $1 == --stretch ]] && stretch=(--stretch) && shift
     while ((tries-- > 0)); do
-        if view_shot "$1" 2>"$1-shot.txt" && grid_matches "${@:3}" "$1" "$2"; then
+        if view_shot "$1" 2>"$1-shot.txt" && grid_matches "${stretch[@]}" "$1" "$2"; then
             return 0
         fi
         sleep 0.2
@@ -40,7 +42,7 @@ expect_view() {
     fail "the grid in $1.png differs from $2: $(cat "$1-shot.txt")" \
         "$(tr '\n' ' ' <"$1-grid.txt" 2>/dev/null) (see $1-diff.png)"
 }
-expect_view first "$CAPTURED" --stretch
+expect_view --stretch first "$CAPTURED"
 check_picture first "$VIEW_W" "$VIEW_H"
 START=$CAPTURED
 "$X11PROBE" shot "$WESTON_WINDOW" window-weston.png || fail "cannot take weston's picture"
@@ -48,11 +50,7 @@ START=$CAPTURED
 # Keys reach the window weston gave the keyboard to, through its X window.
 timeout 10 xdotool windowfocus --sync "$WESTON_WINDOW" || fail "cannot focus weston's window"
 click_at $((VIEW_X + VIEW_W / 2)) $((VIEW_Y + VIEW_H / 2))
-xdotool key --delay 30 Up Up Page_Up
-capture_view moved "" up,up,pageup
-expect_view moved "$CAPTURED" --stretch
-expect_grid_differs --stretch moved "$START"
-note "the keys moved the view as the capture's"
+expect_keys_move_view capture_view CAPTURED "$START" expect_view
 
 # A resize by hand: the bottom-right corner dragged up and left.
 right=$((VIEW_X + VIEW_W)) bottom=$((VIEW_Y + VIEW_H))
@@ -90,9 +88,34 @@ note "closed by a signal before the compositor answered: exit code 0"
 
 # No present path: with the window surface's GL texture forbidden, SDL on Wayland has no
 # surface to draw in. One line on stderr, exit code 1, no window left running unseen.
-rc=0
-env "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 timeout 20 "$WIRELETTER" \
-    >nopath.out 2>nopath.err || rc=$?
-((rc == 1)) || fail "no present path: exit code $rc, not 1; stderr: $(cat nopath.err)"
-[[ $(wc -l <nopath.err) -eq 1 ]] || fail "no present path: stderr is not one line: $(cat nopath.err)"
-note "no present path: exit code 1, stderr: $(cat nopath.err)"
+expect_start_failure "no present path" nopath '' \
+    env "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 "$WIRELETTER"
+
+# An X display as well as a Wayland one: the program takes the X server's. Its window is
+# on the X server, and weston shows none of it.
+start_program "WAYLAND_DISPLAY=$WAYLAND_SOCKET"
+find_window
+read_view && fail "with DISPLAY set as well the window is in weston, not on the X server"
+kill -TERM "$PROGRAM_PID"
+expect_exit 0 1
+note "DISPLAY and WAYLAND_DISPLAY both set: the window is on the X server"
+
+# A driver list that could fall through to a headless driver, with no X display: refused
+# rather than run with no window to show.
+expect_start_failure "SDL_VIDEODRIVER=x11,offscreen and no X display" listed 'headless' \
+    env "${wayland[@]}" SDL_VIDEODRIVER=x11,offscreen "$WIRELETTER"
+
+# A compositor with no seat (weston's headless backend) or with no output either: SDL
+# could show nothing there, so the program says which is missing and exits 1.
+for missing in seat:--use-pixman output:--no-outputs; do
+    socket=wayland-no-${missing%%:*}
+    weston --config="$PWD/weston.ini" --backend=headless-backend.so "${missing#*:}" \
+        --socket="$socket" >"weston-$socket.log" 2>&1 &
+    headless=$!
+    E2E_PIDS+=("$headless")
+    wait_until 15 test -S "$XDG_RUNTIME_DIR/$socket" ||
+        fail "weston's headless backend did not start: $(tail -n 5 "weston-$socket.log")"
+    expect_start_failure "a compositor with no ${missing%%:*}" "no-${missing%%:*}" \
+        "no ${missing%%:*}" env -u DISPLAY "WAYLAND_DISPLAY=$socket" "$WIRELETTER"
+    stop_and_forget "$headless"
+done

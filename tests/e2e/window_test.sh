@@ -34,14 +34,8 @@ if [[ $MODE == openbox ]]; then
     "$X11PROBE" shot "$WINDOW" window-openbox.png --outer || fail "cannot take the frame's picture"
 fi
 
-# Up, Up, Page Up: the eye moves as the capture's does for the same keys.
 focus_window
-xdotool key --delay 30 Up Up Page_Up
-capture_view moved "" up,up,pageup
-expect_grid --stretch moved "$CAPTURED"
-expect_grid_differs --stretch moved "$START"
-note "the keys moved the view as the capture's"
-MOVED=$CAPTURED
+expect_keys_move_view capture_view CAPTURED "$START"
 expect_alt_and_keypad_keys capture_view CAPTURED "$MOVED"
 
 # Resizes: the picture fills the new client area with the new aspect.

@@ -43,10 +43,5 @@ note "dismissed: exit code 1, stderr: $(cat program.err)"
 
 # No display: nothing to show the box on either.
 wine_stop
-rc=0
-env -u DISPLAY timeout 60 "$WINE64" "$WIRELETTER" >nodisplay.out 2>nodisplay.err || rc=$?
-[[ $rc -eq 1 ]] || fail "no display: exit code $rc, not 1; stderr: $(cat nodisplay.err)"
-if [[ $(wc -l <nodisplay.err) -ne 1 ]] || ! grep -q 'could not create the window' nodisplay.err; then
-    fail "no display: stderr is not the one line of the report:"$'\n'"$(cat nodisplay.err)"
-fi
-note "no display: exit code 1, stderr: $(cat nodisplay.err)"
+expect_start_failure "no display" nodisplay 'could not create the window' \
+    env -u DISPLAY "$WINE64" "$WIRELETTER"

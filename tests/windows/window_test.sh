@@ -28,14 +28,8 @@ expect_grid --stretch first "$START"
 check_picture first "$CLIENT_W" "$CLIENT_H"
 note "the first picture shows the grid and the letter as the capture does"
 
-# Up, Up, Page Up: the eye moves as the capture's does for the same keys.
 focus_window
-xdotool key --delay 30 Up Up Page_Up
-capture_back_buffer moved "" up,up,pageup
-MOVED=$BACK_BUFFER
-expect_grid --stretch moved "$MOVED"
-expect_grid_differs --stretch moved "$START"
-note "the keys moved the view as the capture's"
+expect_keys_move_view capture_back_buffer BACK_BUFFER "$START"
 expect_alt_and_keypad_keys capture_back_buffer BACK_BUFFER "$MOVED"
 
 # A resize to 1000 x 500: the picture fills it with the new aspect, not the old one
@@ -55,9 +49,4 @@ expect_exit 0 20
 note "closed with exit code 0"
 
 # Alt+F4, the window menu's Close: exit code 0 as well.
-start_program
-find_window
-focus_window
-xdotool key alt+F4
-expect_exit 0 20
-note "Alt+F4: exit code 0"
+expect_alt_f4_closes 20

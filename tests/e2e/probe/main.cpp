@@ -1,12 +1,18 @@
 // x11probe: the end-to-end tests' window of the X server and its pictures. Prints
 // `name value...` lines for the shell to read; exits 0 when the command did what it
-// was asked (for `grid`: the grids match), 1 when not, 2 on a usage error.
+// was asked, 1 when not, 2 on a usage error. `grid` exits 0 when the grids match, 1 when
+// they differ and 2 when the pictures cannot be compared (unreadable, of other sizes,
+// or with too little grid), so that no failure to read passes for a different view.
 #include "picture.h"
 #include "x11_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +25,9 @@ const char* const kUsage =
     "       x11probe shot WINDOW FILE [--outer]\n"
     "                                     the client area's pixels (or the frame's) as a PNG\n"
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
+    "                                     close, then signal number SIGNAL to PID the moment\n"
+    "                                     the window is destroyed, if PID still runs\n"
     "       x11probe maximize WINDOW on|off\n"
     "                                     asks the window manager to maximise it, or not\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
@@ -41,6 +50,12 @@ int fail(const std::string& error)
 {
     std::fprintf(stderr, "x11probe: %s\n", error.c_str());
     return 1;
+}
+
+int cannot_compare(const std::string& error)
+{
+    std::fprintf(stderr, "x11probe: %s\n", error.c_str());
+    return static_cast<int>(GridVerdict::cannot_compare);
 }
 
 bool window_id(const std::string& text, unsigned long& window)
@@ -102,6 +117,40 @@ int close(const Arguments& arguments)
 {
     return with_window(arguments, [](XSession& session, unsigned long window, std::string& error) {
         return session.request_close(window, error);
+    });
+}
+
+// Whether process `pid` runs: it exists and has not ended (a zombie not yet reaped has).
+bool process_runs(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) {
+        return false;
+    }
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
+}
+
+// The signal follows the window's end by as little as this process can make it, so that
+// it reaches a program that is shutting down rather than one that is gone. Prints
+// `signalled yes` when the program still ran at that moment, `signalled no` when not.
+int close_then_signal(const Arguments& arguments)
+{
+    const auto pid = static_cast<pid_t>(std::stol(arguments[1]));
+    const int signal = std::stoi(arguments[2]);
+    const int timeout_ms = std::stoi(arguments[3]);
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        if (!session.close_and_await_destroy(window, timeout_ms, error)) {
+            return false;
+        }
+        const bool runs = process_runs(pid);
+        if (runs && kill(pid, signal) != 0) {
+            error = "cannot signal process " + std::to_string(pid) + ": " + std::strerror(errno);
+            return false;
+        }
+        std::printf("signalled %s\n", runs ? "yes" : "no");
+        return true;
     });
 }
 
@@ -203,25 +252,34 @@ int grid(const Arguments& given)
     Image a;
     Image b;
     std::string error;
-    if (arguments.size() < 2 || !read_png(arguments[0], a, error) ||
-        !read_png(arguments[1], b, error)) {
-        return fail(error.empty() ? "grid needs two pictures" : error);
+    if (arguments.size() < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (!read_png(arguments[0], a, error) || !read_png(arguments[1], b, error)) {
+        return cannot_compare(error);
     }
     if (stretch) {
         b = stretch_nearest(b, a.width, a.height);
     }
     if (a.width != b.width || a.height != b.height) {
-        return fail("the pictures differ in size: " + std::to_string(a.width) + "x" +
-                    std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
-                    std::to_string(b.height));
+        return cannot_compare("the pictures differ in size: " + std::to_string(a.width) + "x" +
+                              std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
+                              std::to_string(b.height));
     }
     const GridComparison c = compare_grid(a, b);
     std::printf("green %ld %ld\nhidden %ld\ndiffering %ld\n", c.green_a, c.green_b, c.hidden,
                 c.differing);
     if (arguments.size() > 2 && !write_png(arguments[2], grid_difference(a, b), error)) {
-        return fail(error);
+        return cannot_compare(error);
     }
-    return grids_match(c, kLeastGrid, kGridTolerance) ? 0 : 1;
+    const GridVerdict verdict =
+        grid_verdict(c.green_a, c.green_b, c.differing, kLeastGrid, kGridTolerance);
+    if (verdict == GridVerdict::cannot_compare) {
+        return cannot_compare("too little grid to compare (fewer than " +
+                              std::to_string(kLeastGrid) + " pixels in a picture)");
+    }
+    return static_cast<int>(verdict);
 }
 
 struct Command {
@@ -235,10 +293,17 @@ struct Command {
 int main(int argc, char** argv)
 {
     const std::map<std::string, Command> commands = {
-        {"geometry", {1, 1, geometry}}, {"shot", {2, 3, shot}},           {"close", {1, 1, close}},
-        {"keys", {2, 2, keys}},         {"wait-wm", {1, 1, wait_wm}},     {"stats", {1, 1, stats}},
-        {"grid", {2, 4, grid}},         {"hold-maps", {1, 1, hold_maps}}, {"crop", {6, 6, crop}},
+        {"geometry", {1, 1, geometry}},
+        {"shot", {2, 3, shot}},
+        {"close", {1, 1, close}},
+        {"keys", {2, 2, keys}},
+        {"wait-wm", {1, 1, wait_wm}},
+        {"stats", {1, 1, stats}},
+        {"grid", {2, 4, grid}},
+        {"hold-maps", {1, 1, hold_maps}},
+        {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
+        {"close-then-signal", {4, 4, close_then_signal}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();
@@ -250,6 +315,7 @@ int main(int argc, char** argv)
     try {
         return found->second.run(arguments);
     } catch (const std::exception& e) {
-        return fail(e.what());
+        // A grid that could not be read through is no verdict on it.
+        return found->first == "grid" ? cannot_compare(e.what()) : fail(e.what());
     }
 }

@@ -85,11 +85,22 @@ GridComparison compare_grid(const Image& a, const Image& b)
     return result;
 }
 
+GridVerdict grid_verdict(long green_a, long green_b, long differing, long least_green,
+                         double tolerance)
+{
+    if (green_a < least_green || green_b < least_green) {
+        return GridVerdict::cannot_compare;
+    }
+    const long larger = std::max(green_a, green_b);
+    return static_cast<double>(differing) <= tolerance * static_cast<double>(larger)
+               ? GridVerdict::match
+               : GridVerdict::differ;
+}
+
 bool grids_match(const GridComparison& comparison, long least_green, double tolerance)
 {
-    const long larger = std::max(comparison.green_a, comparison.green_b);
-    return comparison.green_a >= least_green && comparison.green_b >= least_green &&
-           static_cast<double>(comparison.differing) <= tolerance * static_cast<double>(larger);
+    return grid_verdict(comparison.green_a, comparison.green_b, comparison.differing, least_green,
+                        tolerance) == GridVerdict::match;
 }
 
 Image stretch_nearest(const Image& image, int width, int height)

@@ -48,8 +48,17 @@ struct GridComparison {
 
 GridComparison compare_grid(const Image& a, const Image& b);
 
-// Whether the grids agree: both show a grid of at least `least_green` pixels and at most
-// `tolerance` (a fraction of the larger grid) of its pixels differ.
+// What a comparison of two grids tells: the same grid, or another one, or nothing at all
+// when either picture shows too little grid to tell (a blank or broken picture is not a
+// different view). The tools exit with these values.
+enum class GridVerdict { match = 0, differ = 1, cannot_compare = 2 };
+
+// Both show a grid of at least `least_green` pixels, or they cannot be compared; then
+// they match when at most `tolerance` (a fraction of the larger grid) of its pixels differ.
+GridVerdict grid_verdict(long green_a, long green_b, long differing, long least_green,
+                         double tolerance);
+
+// Whether the grids agree: grid_verdict finds them the same.
 bool grids_match(const GridComparison& comparison, long least_green, double tolerance);
 
 // The picture stretched over width x height with nearest sampling, pixel centres

@@ -106,6 +106,35 @@ TEST(CompareGrid, ToleranceIsAFractionOfTheLargerGrid)
     }
 }
 
+// The verdict the tools exit with: a picture with too little grid is never "another
+// view", however much it differs; with enough grid in both, the tolerance decides.
+TEST(GridVerdict, TooLittleGridCannotBeComparedElseTheToleranceDecides)
+{
+    struct Case {
+        long green_a;
+        long green_b;
+        long differing;
+        GridVerdict expected;
+    };
+    const Case cases[] = {
+        {600, 600, 0, GridVerdict::match},
+        {600, 600, 6, GridVerdict::match},
+        {600, 600, 7, GridVerdict::differ},
+        {500, 600, 600, GridVerdict::differ},
+        {499, 600, 0, GridVerdict::cannot_compare},
+        {600, 499, 0, GridVerdict::cannot_compare},
+        {499, 600, 600, GridVerdict::cannot_compare},
+        {0, 0, 0, GridVerdict::cannot_compare},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid_verdict(c.green_a, c.green_b, c.differing, 500, 0.01), c.expected)
+            << c.green_a << " and " << c.green_b << " green, " << c.differing << " differing";
+    }
+    EXPECT_EQ(static_cast<int>(GridVerdict::match), 0);
+    EXPECT_EQ(static_cast<int>(GridVerdict::differ), 1);
+    EXPECT_EQ(static_cast<int>(GridVerdict::cannot_compare), 2);
+}
+
 TEST(GridDifference, MarksWhereOnlyOnePictureShowsTheGrid)
 {
     Image a = blank(3, 1);

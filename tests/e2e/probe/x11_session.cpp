@@ -239,6 +239,31 @@ bool XSession::request_close(unsigned long window, std::string& error)
     return sync("send WM_DELETE_WINDOW", error);
 }
 
+bool XSession::close_and_await_destroy(unsigned long window, int timeout_ms, std::string& error)
+{
+    // Listening first, so the destruction cannot come between the request and the wait.
+    XSelectInput(display_, window, StructureNotifyMask);
+    if (!sync("listen to the window's structure", error) || !request_close(window, error)) {
+        return false;
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (Clock::now() < deadline) {
+        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+        if (XPending(display_) == 0 && poll(&connection, 1, milliseconds_until(deadline)) <= 0) {
+            continue;
+        }
+        while (XPending(display_) != 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+                return true;
+            }
+        }
+    }
+    error = "the window was not destroyed within " + std::to_string(timeout_ms) + " ms";
+    return false;
+}
+
 bool XSession::request_maximized(unsigned long window, bool maximized, std::string& error)
 {
     constexpr long remove = 0;

@@ -44,6 +44,9 @@ public:
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does, after checking
     // that the window takes part in that protocol.
     bool request_close(unsigned long window, std::string& error);
+    // request_close, then waits up to `timeout_ms` for the window's DestroyNotify and
+    // returns as soon as it comes: the window is gone, its client may still be ending.
+    bool close_and_await_destroy(unsigned long window, int timeout_ms, std::string& error);
     // Asks the window manager to maximise the window or to take that back, as a pager
     // does: a _NET_WM_STATE message to the root.
     bool request_maximized(unsigned long window, bool maximized, std::string& error);

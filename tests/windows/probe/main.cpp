@@ -1,8 +1,9 @@
 // runtime_picture: the Windows tests' reading of pictures the Windows runtime presented,
 // by hue and within one pixel (see runtime_picture.h). Prints `name value...` lines in
 // the form x11probe prints them, so the end-to-end tests' shell functions read both.
-// Exits 0 when the command did what it was asked (for `grid`: the grids match), 1 when
-// not, 2 on a usage error.
+// Exits 0 when the command did what it was asked, 1 when not, 2 on a usage error; `grid`
+// exits as x11probe's does: 0 the grids match, 1 they differ, 2 the pictures cannot be
+// compared (unreadable, of other sizes, or with too little grid).
 #include "runtime_picture.h"
 
 #include <cstdio>
@@ -31,6 +32,12 @@ int fail(const std::string& error)
 {
     std::fprintf(stderr, "runtime_picture: %s\n", error.c_str());
     return 1;
+}
+
+int cannot_compare(const std::string& error)
+{
+    std::fprintf(stderr, "runtime_picture: %s\n", error.c_str());
+    return static_cast<int>(GridVerdict::cannot_compare);
 }
 
 int stats(const std::string& path)
@@ -63,23 +70,29 @@ int grid(std::vector<std::string> arguments)
     Image b;
     std::string error;
     if (!read_png(arguments[0], a, error) || !read_png(arguments[1], b, error)) {
-        return fail(error);
+        return cannot_compare(error);
     }
     if (stretch) {
         b = stretch_linear(b, a.width, a.height);
     }
     if (a.width != b.width || a.height != b.height) {
-        return fail("the pictures differ in size: " + std::to_string(a.width) + "x" +
-                    std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
-                    std::to_string(b.height));
+        return cannot_compare("the pictures differ in size: " + std::to_string(a.width) + "x" +
+                              std::to_string(a.height) + " and " + std::to_string(b.width) + "x" +
+                              std::to_string(b.height));
     }
     const NearComparison c = compare_grid_near(a, b);
     std::printf("green %ld %ld\nhidden %ld\ndiffering %ld\n", c.grid_a, c.grid_b, c.hidden,
                 c.differing);
     if (arguments.size() == 3 && !write_png(arguments[2], near_grid_difference(a, b), error)) {
-        return fail(error);
+        return cannot_compare(error);
     }
-    return near_grids_match(c, kLeastGrid, kGridTolerance) ? 0 : 1;
+    const GridVerdict verdict =
+        grid_verdict(c.grid_a, c.grid_b, c.differing, kLeastGrid, kGridTolerance);
+    if (verdict == GridVerdict::cannot_compare) {
+        return cannot_compare("too little grid to compare (fewer than " +
+                              std::to_string(kLeastGrid) + " pixels in a picture)");
+    }
+    return static_cast<int>(verdict);
 }
 
 } // namespace
@@ -96,7 +109,8 @@ int main(int argc, char** argv)
             return grid(arguments);
         }
     } catch (const std::exception& e) {
-        return fail(e.what());
+        // A grid that could not be read through is no verdict on it.
+        return command == "grid" ? cannot_compare(e.what()) : fail(e.what());
     }
     std::fputs(kUsage, stderr);
     return 2;

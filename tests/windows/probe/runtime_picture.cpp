@@ -173,9 +173,8 @@ NearComparison compare_grid_near(const Image& a, const Image& b)
 
 bool near_grids_match(const NearComparison& comparison, long least_grid, double tolerance)
 {
-    const long larger = std::max(comparison.grid_a, comparison.grid_b);
-    return comparison.grid_a >= least_grid && comparison.grid_b >= least_grid &&
-           static_cast<double>(comparison.differing) <= tolerance * static_cast<double>(larger);
+    return grid_verdict(comparison.grid_a, comparison.grid_b, comparison.differing, least_grid,
+                        tolerance) == GridVerdict::match;
 }
 
 Image near_grid_difference(const Image& a, const Image& b)

@@ -134,6 +134,11 @@ TEST(CompareGridNear, PicturesWithoutAGridOrOfOtherSizesNeverMatch)
     const NearComparison c = compare_grid_near(grid(), blank(60, 100));
     EXPECT_EQ(c.grid_a, 0);
     EXPECT_FALSE(near_grids_match(c, 500, 0.02));
+    // Neither is a different grid: runtime_picture exits 2 for them, not 1.
+    for (const NearComparison& none : {compare_grid_near(blank(100, 60), blank(100, 60)), c}) {
+        EXPECT_EQ(grid_verdict(none.grid_a, none.grid_b, none.differing, 500, 0.02),
+                  GridVerdict::cannot_compare);
+    }
 }
 
 // 600 grid pixels and a tolerance of 2%: twelve differing pass, fifteen do not. A gap of
