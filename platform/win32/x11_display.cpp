@@ -48,18 +48,36 @@ static int display_lost(Display*)
     _exit(1);
 }
 
-// A request the server refused (another client destroyed the window, say) ends the
-// process as Xlib's default does, but in one line and without the exit handlers that
-// would go on using the window and abort. SDL sets its own handler around the requests
-// that may fail harmlessly, so only the unexpected come here.
+// Whether the X resource is the window of one of the layer's windows.
+static bool is_window_of_ours(XID resource)
+{
+    for (HWND window : live_windows()) {
+        const WindowRecord* record = find_window(window);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (record != nullptr && SDL_GetWindowWMInfo(record->sdl, &info) == SDL_TRUE &&
+            info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == resource) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A request the server refused ends the process as Xlib's default does, but in one line
+// and without the exit handlers that would go on using the window and abort. SDL sets its
+// own handler around the requests that may fail harmlessly, so only the unexpected come
+// here: most often, another client destroyed the window.
 static int request_refused(Display* display, XErrorEvent* event)
 {
     char text[160] = {};
     XGetErrorText(display, event->error_code, text, sizeof text - 1);
+    const bool window_gone = (event->error_code == BadWindow || event->error_code == BadDrawable) &&
+                             is_window_of_ours(event->resourceid);
     char message[256] = {};
-    const int length =
-        SDL_snprintf(message, sizeof message, "the X display refused a request (%s, request %d)\n",
-                     text, static_cast<int>(event->request_code));
+    const int length = SDL_snprintf(message, sizeof message, "%s (%s, request %d)\n",
+                                    window_gone ? "the window was destroyed by another client"
+                                                : "the X display refused a request",
+                                    text, static_cast<int>(event->request_code));
     const ssize_t written =
         write(STDERR_FILENO, message, static_cast<size_t>(SDL_min(length, 255)));
     static_cast<void>(written);

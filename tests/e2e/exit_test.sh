@@ -23,7 +23,7 @@ start_program
 find_window
 xdotool windowclose "$WINDOW"
 expect_exit 1 5
-expect_one_line "window destroyed" program.err
+expect_one_line "window destroyed" program.err "destroyed by another client"
 note "window destroyed by another client: exit code 1, stderr: $(cat program.err)"
 
 # The X server goes away under the program: it says so on one line and exits 1.
