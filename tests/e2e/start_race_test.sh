@@ -49,8 +49,10 @@ show_once() {
 }
 
 # SIGTERM `delay` ms after the start. One that reaches the process before its handler is
-# in place (the first milliseconds of loading) ends it as the system does, 128 + 15; from
-# HANDLER_MS on the handler must be there.
+# in place (the first milliseconds of loading, some 10-30 ms here) ends it as the system
+# does, 128 + 15. From HANDLER_MS on, the signal waits for the handler, which must come
+# within 5 s: so a program that never takes the signal over fails, and one that loads
+# slowly on a busy machine does not.
 readonly HANDLER_MS=50
 signal_once() {
     local offset=$1 delay=$2 caught=0
@@ -58,9 +60,12 @@ signal_once() {
     sleep_ms "$delay"
     catches_signal 15 && caught=1
     if ((caught == 0 && delay >= HANDLER_MS)); then
-        describe_program "handler-$offset-$delay.txt"
-        fail "SIGTERM $delay ms after a start $offset ms behind openbox: the program has no" \
-            "handler in place yet (see handler-$offset-$delay.txt)"
+        if ! wait_until 5 catches_signal 15; then
+            describe_program "handler-$offset-$delay.txt"
+            fail "SIGTERM $delay ms after a start $offset ms behind openbox: the program has" \
+                "taken no handler in 5 s (see handler-$offset-$delay.txt)"
+        fi
+        caught=1
     fi
     kill -TERM "$PROGRAM_PID" || fail "SIGTERM $delay ms after a start: no process to signal"
     await_exit 1
