@@ -1,8 +1,9 @@
-// bench_present: Present into client areas of 400x300, 800x600 and 1600x1200 on a real X
-// server (run it under Xvfb), the 800 x 600 back buffer stretched over them. Each frame
-// draws 90 boxes of which one turns a degree, as the program's letter does: Present sends
-// what changed, and, as the reference in the same run, everything (set_full_frames).
-// Beside them the floor of filling each client area's pixels with memset.
+// bench_present: Present into client areas of 400x300, 798x575 (what a window manager's
+// frame leaves of an 800 x 600 window), 800x600 and 1600x1200 on a real X server (run it
+// under Xvfb), the 800 x 600 back buffer stretched over them. Each frame draws 90 boxes of
+// which one turns a degree, as the program's letter does: Present sends what changed, and,
+// as the reference in the same run, everything (set_full_frames). Beside them the floor of
+// filling each client area's pixels with memset.
 #include "results.h"
 #include "scenes.h"
 #include "session.h"
@@ -25,7 +26,7 @@ struct Size {
     int height;
 };
 
-constexpr Size kSizes[] = {{400, 300}, {800, 600}, {1600, 1200}};
+constexpr Size kSizes[] = {{400, 300}, {798, 575}, {800, 600}, {1600, 1200}};
 
 std::string size_name(const Size& s)
 {

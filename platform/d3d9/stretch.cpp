@@ -1,8 +1,10 @@
 // Nearest sampling with pixel centres: destination x takes source
 // floor((x + 1/2)·sw/dw) = floor((2x + 1)·sw / (2·dw)), and y likewise. The source column
 // of each destination column is worked out once per pair of widths and kept (so a stretch
-// allocates only when the sizes change); a destination row that takes the same source row
-// as the one above is a copy of it.
+// allocates only when the sizes change), with the runs of columns that take neighbouring
+// source columns, which are copied whole: into a client a little smaller or larger than the
+// back buffer, as under a window manager's frame, nearly every row is a few long runs. A
+// destination row that takes the same source row as the one above is a copy of it.
 #include "d3d9/stretch.h"
 
 #include "d3d9/walk.h"
@@ -21,8 +23,12 @@ namespace {
 
 struct Columns {
     std::vector<std::uint32_t> source; // per destination column
-    std::int64_t source_width = 0;     // the source width they were made for
+    // Per destination column x: how many columns from x on take source columns one apart.
+    std::vector<std::uint32_t> run;
+    std::int64_t source_width = 0; // the source width they were made for
 };
+
+constexpr std::int64_t kCopiedRun = 8; // runs at least this long are copied, not gathered
 
 Columns& columns()
 {
@@ -31,24 +37,31 @@ Columns& columns()
 }
 
 // The table for the pair of widths; null when it cannot be had.
-const std::uint32_t* source_columns(std::int64_t sw, std::int64_t dw)
+const Columns* source_columns(std::int64_t sw, std::int64_t dw)
 {
     Columns& c = columns();
-    if (c.source.size() != static_cast<std::size_t>(dw) || c.source_width != sw) {
+    const auto n = static_cast<std::size_t>(dw);
+    if (c.source.size() != n || c.source_width != sw) {
         try {
-            c.source.resize(static_cast<std::size_t>(dw));
+            c.source.resize(n);
+            c.run.resize(n);
         } catch (const std::bad_alloc&) {
             c.source.clear();
+            c.run.clear();
             c.source_width = 0;
             return nullptr;
         }
-        for (std::int64_t x = 0; x < dw; ++x) {
-            c.source[static_cast<std::size_t>(x)] =
-                static_cast<std::uint32_t>((2 * x + 1) * sw / (2 * dw));
+        for (std::size_t x = 0; x < n; ++x) {
+            c.source[x] =
+                static_cast<std::uint32_t>((2 * static_cast<std::int64_t>(x) + 1) * sw / (2 * dw));
+        }
+        c.run[n - 1] = 1;
+        for (std::size_t x = n - 1; x-- > 0;) {
+            c.run[x] = c.source[x + 1] == c.source[x] + 1 ? c.run[x + 1] + 1 : 1;
         }
         c.source_width = sw;
     }
-    return c.source.data();
+    return &c;
 }
 
 // Twice as wide: destination x takes source floor((2x + 1) / 4) = x / 2, so each source
@@ -73,10 +86,11 @@ void double_row(const std::uint32_t* from, std::uint32_t* to, std::int64_t x0, s
 }
 
 // Columns [x0, x1) of one destination row: a copy when the widths match, twice each pixel
-// when the destination is twice as wide, else through the column table, or (when the table
-// could not be had) stepping the source column exactly without dividing per pixel.
+// when the destination is twice as wide, else through the column table, a run of
+// neighbouring source columns at a time, or (when the table could not be had) stepping the
+// source column exactly without dividing per pixel.
 void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
-                 std::int64_t x0, std::int64_t x1, const std::uint32_t* table)
+                 std::int64_t x0, std::int64_t x1, const Columns* table)
 {
     if (sw == dw) {
         std::memcpy(to + x0, from + x0, static_cast<std::size_t>(x1 - x0) * 4);
@@ -87,8 +101,18 @@ void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, 
         return;
     }
     if (table != nullptr) {
-        for (std::int64_t x = x0; x < x1; ++x) {
-            to[x] = from[table[x]];
+        const std::uint32_t* source = table->source.data();
+        const std::uint32_t* run = table->run.data();
+        for (std::int64_t x = x0; x < x1;) {
+            const std::int64_t n = std::min<std::int64_t>(run[x], x1 - x);
+            if (n >= kCopiedRun) {
+                std::memcpy(to + x, from + source[x], static_cast<std::size_t>(n) * 4);
+            } else {
+                for (std::int64_t k = x; k < x + n; ++k) {
+                    to[k] = from[source[k]];
+                }
+            }
+            x += n;
         }
         return;
     }
@@ -152,7 +176,7 @@ void stretch_box(const PixelRect& source, const PixelRect& destination, const Pi
         std::memcpy(destination.pixels, source.pixels, static_cast<std::size_t>(dw * dh) * 4);
         return;
     }
-    const std::uint32_t* table = sw == dw ? nullptr : source_columns(sw, dw);
+    const Columns* table = sw == dw ? nullptr : source_columns(sw, dw);
     const auto bytes = static_cast<std::size_t>(to.right - to.left) * 4;
     std::int64_t previous = -1;
     for (std::int64_t y = to.top; y < to.bottom; ++y) {

@@ -52,16 +52,17 @@ TEST(Stretch, PicksTheDocumentedSourcePixels)
 }
 
 // A box of the source stretched alone rewrites exactly the destination pixels that take
-// their source pixel from the box, each as the whole stretch does: sizes up and down,
-// boxes at the edges, of one pixel, and thinner than a destination pixel.
+// their source pixel from the box, each as the whole stretch does: sizes up and down (a
+// little, as into a window manager's frame, where rows are long runs of neighbouring
+// source columns, and a lot), boxes at the edges, of one pixel, and thinner than a
+// destination pixel.
 TEST(Stretch, ABoxRewritesJustThePixelsThatSampleIt)
 {
     std::mt19937 random(1219);
-    const std::pair<int, int> sizes[][2] = {{{800, 600}, {1600, 1200}},
-                                            {{800, 600}, {517, 389}},
-                                            {{800, 600}, {3, 2}},
-                                            {{64, 64}, {64, 64}},
-                                            {{37, 23}, {101, 7}}};
+    const std::pair<int, int> sizes[][2] = {{{800, 600}, {1600, 1200}}, {{800, 600}, {517, 389}},
+                                            {{800, 600}, {798, 575}},   {{800, 600}, {809, 613}},
+                                            {{64, 64}, {70, 60}},       {{800, 600}, {3, 2}},
+                                            {{64, 64}, {64, 64}},       {{37, 23}, {101, 7}}};
     for (const auto& [from, to] : sizes) {
         const auto [sw, sh] = from;
         const auto [dw, dh] = to;
