@@ -77,7 +77,7 @@ done
 
 # The values of figure K of case NAME, one line per round.
 values() { awk -v k="$2" '$1 == k { print $2 }' "$results/$1".*; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 figure() { values "$1" "$2" | median; }
 range() { values "$1" "$2" | sort -g | awk 'NR == 1 { lo = $1 } { hi = $1 } END { print lo "-" hi }'; }
 highest() { values "$1" "$2" | sort -g | tail -n1; }
