@@ -2,7 +2,8 @@
 # Two builds of the program watched at the same moment, each under an Xvfb of its own, so
 # that both meet the same load on a shared machine: ROUNDS (8) rounds of SECONDS (10), the
 # builds changing servers every other round. Prints each round's CPU of both (% of one
-# core), then the means and their difference. CASE is bare (no window manager) or openbox.
+# core), then the means and their difference. CASE is bare (no window manager), openbox, or
+# 1600x1200 (no window manager, the window resized to 1600 x 1200).
 # Usage: side_by_side.sh PROGRAM_WATCH BUILD_A BUILD_B [CASE [ROUNDS [SECONDS]]]
 set -euo pipefail
 
@@ -11,10 +12,15 @@ builds=("$2" "$3")
 case=${4:-bare}
 rounds=${5:-8}
 seconds=${6:-10}
-[[ $case == bare || $case == openbox ]] || {
-    echo "side_by_side.sh: CASE is bare or openbox, not $case" >&2
+resize=()
+case $case in
+bare | openbox) ;;
+1600x1200) resize=(--resize 1600x1200) ;;
+*)
+    echo "side_by_side.sh: CASE is bare, openbox or 1600x1200, not $case" >&2
     exit 2
-}
+    ;;
+esac
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 
 source "$(dirname "$0")/../xvfb.sh"
@@ -38,7 +44,7 @@ for ((round = 0; round < rounds; round++)); do
     watching=()
     for side in 0 1; do
         build=${builds[(side + round) % 2]}
-        DISPLAY=${displays[side]} "$watch" --xserver "${servers[side]}" \
+        DISPLAY=${displays[side]} "$watch" --xserver "${servers[side]}" "${resize[@]}" \
             'Our Direct3D Program' "$seconds" "$build" >"$results/$(((side + round) % 2))" &
         watching+=($!)
     done
