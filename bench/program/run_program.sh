@@ -36,17 +36,6 @@ done
 source "$(dirname "$0")/../xvfb.sh"
 trap stop_all EXIT
 
-start_openbox() {
-    openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
-    for ((i = 0; i < 100; i++)); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    echo "run_program.sh: openbox did not start managing the screen" >&2
-    exit 1
-}
-
 readonly hold_keys='while :; do
     xdotool keydown Left; sleep 0.5; xdotool keyup Left
     xdotool keydown Right; sleep 0.5; xdotool keyup Right

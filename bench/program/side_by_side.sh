@@ -35,12 +35,8 @@ for ((round = 0; round < rounds; round++)); do
         start_xvfb
         servers+=("$XSERVER_PID")
         displays+=("$DISPLAY")
-        if [[ $case == openbox ]]; then
-            openbox --sm-disable >/dev/null 2>&1 &
-            pids+=($!)
-        fi
+        [[ $case != openbox ]] || start_openbox
     done
-    [[ $case == bare ]] || sleep 1 # openbox takes the screens before the windows come
     watching=()
     for side in 0 1; do
         build=${builds[(side + round) % 2]}
