@@ -484,11 +484,17 @@ await_exit() {
     wait "$PROGRAM_PID" && EXIT_RC=0 || EXIT_RC=$?
 }
 
+# Whether PROGRAM_PID runs the program's binary yet, rather than the shell or env that
+# start it.
+runs_program() {
+    [[ /proc/$PROGRAM_PID/exe -ef $WIRELETTER ]]
+}
+
 # Whether the program has its own handler for signal number $1 in place yet (the shell
 # that starts it has handlers of its own until it runs the program's binary).
 catches_signal() {
     local line mask
-    [[ /proc/$PROGRAM_PID/exe -ef $WIRELETTER ]] || return 1
+    runs_program || return 1
     while read -r line; do
         if [[ $line == SigCgt:* ]]; then
             mask=${line#SigCgt:}

@@ -67,6 +67,15 @@ signal_once() {
         fi
         caught=1
     fi
+    # A signal that reaches the shell still starting the program is the shell's: bash
+    # takes it with a handler of its own and may drop it as it runs the binary. So the
+    # signal waits, a millisecond at a time, until the binary runs.
+    local tries=5000
+    until runs_program; do
+        ((--tries > 0)) || fail "SIGTERM $delay ms after a start: the program's binary did" \
+            "not run within 5 s"
+        sleep 0.001
+    done
     kill -TERM "$PROGRAM_PID" || fail "SIGTERM $delay ms after a start: no process to signal"
     await_exit 1
     exit_ms+=("$EXIT_MS")
