@@ -1,10 +1,14 @@
-// Nearest sampling with pixel centres: destination x takes source
-// floor((x + 1/2)·sw/dw) = floor((2x + 1)·sw / (2·dw)), and y likewise. The source column
-// of each destination column is worked out once per pair of widths and kept (so a stretch
-// allocates only when the sizes change), with the runs of columns that take neighbouring
-// source columns, which are copied whole: into a client a little smaller or larger than the
-// back buffer, as under a window manager's frame, nearly every row is a few long runs. A
-// destination row that takes the same source row as the one above is a copy of it.
+// Bilinear filtering with pixel centres, as the platform's runtime presents a back buffer
+// into a client area of another size. Destination column x samples the source at
+// u = (x + 1/2)·sw/dw - 1/2, kept inside [0, sw - 1] (the edges clamped) and rounded to
+// 1/256 of a pixel, halves up: U = 256·i + f, and the pixel mixes source columns i and
+// i + 1 with the weights 256 - f and f, each byte rounded to nearest; rows first, then the
+// two filtered rows of y alike. In integers,
+//   U = floor((256·(2x + 1)·sw - 255·dw) / (2·dw)), clamped to [0, 256·(sw - 1)],
+// so where the sizes match U = 256·x: a plain copy. The taps of each destination column
+// are worked out once per pair of widths and kept (a stretch allocates only when the sizes
+// change), with two rows filtered along x, which the rows of a stretch to a larger height
+// share; a destination row with the same taps as the one above is a copy of it.
 #include "d3d9/stretch.h"
 
 #include "d3d9/walk.h"
@@ -14,130 +18,73 @@
 #include <new>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace standin::d3d9 {
 namespace {
 
-struct Columns {
-    std::vector<std::uint32_t> source; // per destination column
-    // Per destination column x: how many columns from x on take source columns one apart.
-    std::vector<std::uint32_t> run;
-    std::int64_t source_width = 0; // the source width they were made for
+constexpr std::int64_t kSteps = 256; // of a source pixel, in a tap's position
+
+// Where one destination index samples: source index i and the weight f of i + 1, 0..255.
+struct Tap {
+    std::uint32_t index;
+    std::uint32_t weight;
+    bool operator==(const Tap&) const = default;
 };
 
-constexpr std::int64_t kCopiedRun = 8; // runs at least this long are copied, not gathered
-
-Columns& columns()
+// The tap of destination index d when n source pixels are stretched over m.
+Tap tap_at(std::int64_t d, std::int64_t n, std::int64_t m)
 {
-    static Columns kept;
+    const std::int64_t u = floor_div(kSteps * (2 * d + 1) * n - 255 * m, 2 * m);
+    const std::int64_t at = std::clamp<std::int64_t>(u, 0, kSteps * (n - 1));
+    return {static_cast<std::uint32_t>(at / kSteps), static_cast<std::uint32_t>(at % kSteps)};
+}
+
+// (a·(256 - f) + b·f + 128) / 256 in each byte, two bytes at a time: a byte times at most
+// 256 stays inside its 16-bit lane.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t f)
+{
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t low = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8);
+    const std::uint32_t high =
+        ((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    return (low & 0x00FF00FFu) | (high & 0xFF00FF00u);
+}
+
+// The taps of every destination column for a pair of widths, and two rows of that width
+// filtered along x (rows[k] holds source row `filtered[k]`, -1 for none).
+struct Kept {
+    std::vector<Tap> taps;
+    std::vector<std::uint32_t> rows[2];
+    std::int64_t source_width = 0;
+    std::int64_t filtered[2] = {-1, -1};
+};
+
+Kept& kept()
+{
+    static Kept kept;
     return kept;
 }
 
-// The table for the pair of widths; null when it cannot be had.
-const Columns* source_columns(std::int64_t sw, std::int64_t dw)
+// The taps for the pair of widths; null when they cannot be had.
+Kept* taps_for(std::int64_t sw, std::int64_t dw)
 {
-    Columns& c = columns();
+    Kept& k = kept();
     const auto n = static_cast<std::size_t>(dw);
-    if (c.source.size() != n || c.source_width != sw) {
+    if (k.taps.size() != n || k.source_width != sw) {
         try {
-            c.source.resize(n);
-            c.run.resize(n);
+            k.taps.resize(n);
+            k.rows[0].resize(n);
+            k.rows[1].resize(n);
         } catch (const std::bad_alloc&) {
-            c.source.clear();
-            c.run.clear();
-            c.source_width = 0;
+            k = Kept{};
             return nullptr;
         }
         for (std::size_t x = 0; x < n; ++x) {
-            c.source[x] =
-                static_cast<std::uint32_t>((2 * static_cast<std::int64_t>(x) + 1) * sw / (2 * dw));
+            k.taps[x] = tap_at(static_cast<std::int64_t>(x), sw, dw);
         }
-        c.run[n - 1] = 1;
-        for (std::size_t x = n - 1; x-- > 0;) {
-            c.run[x] = c.source[x + 1] == c.source[x] + 1 ? c.run[x + 1] + 1 : 1;
-        }
-        c.source_width = sw;
+        k.source_width = sw;
     }
-    return &c;
-}
-
-// Twice as wide: destination x takes source floor((2x + 1) / 4) = x / 2, so each source
-// pixel comes twice; four of them at a time where there is SSE2.
-void double_row(const std::uint32_t* from, std::uint32_t* to, std::int64_t x0, std::int64_t x1)
-{
-    std::int64_t x = x0;
-    if ((x & 1) != 0 && x < x1) {
-        to[x] = from[x >> 1];
-        ++x;
-    }
-#if defined(__SSE2__)
-    for (; x + 8 <= x1; x += 8) {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + (x >> 1)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), _mm_unpacklo_epi32(four, four));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4), _mm_unpackhi_epi32(four, four));
-    }
-#endif
-    for (; x < x1; ++x) {
-        to[x] = from[x >> 1];
-    }
-}
-
-// Columns [x0, x1) of one destination row: a copy when the widths match, twice each pixel
-// when the destination is twice as wide, else through the column table, a run of
-// neighbouring source columns at a time, or (when the table could not be had) stepping the
-// source column exactly without dividing per pixel.
-void stretch_row(const std::uint32_t* from, std::int64_t sw, std::uint32_t* to, std::int64_t dw,
-                 std::int64_t x0, std::int64_t x1, const Columns* table)
-{
-    if (sw == dw) {
-        std::memcpy(to + x0, from + x0, static_cast<std::size_t>(x1 - x0) * 4);
-        return;
-    }
-    if (dw == 2 * sw) {
-        double_row(from, to, x0, x1);
-        return;
-    }
-    if (table != nullptr) {
-        const std::uint32_t* source = table->source.data();
-        const std::uint32_t* run = table->run.data();
-        for (std::int64_t x = x0; x < x1;) {
-            const std::int64_t n = std::min<std::int64_t>(run[x], x1 - x);
-            if (n >= kCopiedRun) {
-                std::memcpy(to + x, from + source[x], static_cast<std::size_t>(n) * 4);
-            } else {
-                for (std::int64_t k = x; k < x + n; ++k) {
-                    to[k] = from[source[k]];
-                }
-            }
-            x += n;
-        }
-        return;
-    }
-    // sx = quotient of (2x + 1)·sw by 2·dw; the numerator grows by 2·sw per pixel.
-    const std::int64_t divisor = 2 * dw;
-    const std::int64_t step = sw / dw;
-    const std::int64_t step_rest = (2 * sw) % divisor;
-    std::int64_t sx = (2 * x0 + 1) * sw / divisor;
-    std::int64_t rest = (2 * x0 + 1) * sw % divisor;
-    for (std::int64_t x = x0; x < x1; ++x) {
-        to[x] = from[sx];
-        sx += step;
-        rest += step_rest;
-        if (rest >= divisor) {
-            rest -= divisor;
-            ++sx;
-        }
-    }
-}
-
-// The first destination index whose source index is at least s: floor((2d + 1)·n / (2·m))
-// >= s exactly when (2d + 1)·n >= 2·m·s.
-int first_sampling(std::int64_t s, std::int64_t n, std::int64_t m)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(ceil_div(2 * m * s - n, 2 * n), 0, m));
+    k.filtered[0] = k.filtered[1] = -1;
+    return &k;
 }
 
 std::uint32_t* row_of(const PixelRect& r, std::int64_t y)
@@ -146,12 +93,94 @@ std::uint32_t* row_of(const PixelRect& r, std::int64_t y)
                                             y * r.pitch);
 }
 
+// Columns [x0, x1) of source row y filtered along x: the source row itself where the
+// widths match, else a kept row, filtered now unless it holds y already. `keep` is the
+// other row the caller needs, which stays.
+const std::uint32_t* filtered_row(const PixelRect& source, std::int64_t y, std::int64_t keep,
+                                  Kept* k, std::int64_t x0, std::int64_t x1)
+{
+    if (k == nullptr) {
+        return row_of(source, y);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (k->filtered[i] == y) {
+            return k->rows[i].data();
+        }
+    }
+    const int slot = k->filtered[0] == keep ? 1 : 0;
+    const std::uint32_t* from = row_of(source, y);
+    std::uint32_t* to = k->rows[slot].data();
+    const Tap* taps = k->taps.data();
+    for (std::int64_t x = x0; x < x1; ++x) {
+        const Tap t = taps[x];
+        to[x] = t.weight == 0 ? from[t.index] : mix(from[t.index], from[t.index + 1], t.weight);
+    }
+    k->filtered[slot] = y;
+    return to;
+}
+
+// One destination row from the one or two filtered rows its tap names.
+void stretch_row(const PixelRect& source, std::uint32_t* to, const Tap& tap, Kept* k,
+                 std::int64_t x0, std::int64_t x1)
+{
+    const std::int64_t y = tap.index;
+    const std::uint32_t* a = filtered_row(source, y, y + 1, k, x0, x1);
+    if (tap.weight == 0) {
+        std::memcpy(to + x0, a + x0, static_cast<std::size_t>(x1 - x0) * 4);
+        return;
+    }
+    const std::uint32_t* b = filtered_row(source, y + 1, y, k, x0, x1);
+    for (std::int64_t x = x0; x < x1; ++x) {
+        to[x] = mix(a[x], b[x], tap.weight);
+    }
+}
+
+// Without kept taps (memory ran out): each pixel from its four source pixels.
+void stretch_slowly(const PixelRect& source, const PixelRect& destination, const PixelBox& to)
+{
+    for (std::int64_t y = to.top; y < to.bottom; ++y) {
+        const Tap ty = tap_at(y, source.height, destination.height);
+        const std::uint32_t* a = row_of(source, ty.index);
+        const std::uint32_t* b = ty.weight == 0 ? a : row_of(source, ty.index + 1);
+        for (std::int64_t x = to.left; x < to.right; ++x) {
+            const Tap tx = tap_at(x, source.width, destination.width);
+            const std::uint32_t next = tx.weight == 0 ? tx.index : tx.index + 1;
+            row_of(destination, y)[x] = mix(mix(a[tx.index], a[next], tx.weight),
+                                            mix(b[tx.index], b[next], tx.weight), ty.weight);
+        }
+    }
+}
+
+// The first destination index whose tap reaches position `at` (in 1/256 of a source
+// pixel) or beyond, of n source pixels stretched over m: U(d) >= at exactly when
+// 512·n·d >= 2·m·at + 255·m - 256·n, for `at` inside the clamped range.
+int first_reaching(std::int64_t at, std::int64_t n, std::int64_t m)
+{
+    if (at <= 0) {
+        return 0;
+    }
+    if (at > kSteps * (n - 1)) {
+        return static_cast<int>(m);
+    }
+    const std::int64_t d = ceil_div(2 * m * at + 255 * m - kSteps * n, 2 * kSteps * n);
+    return static_cast<int>(std::clamp<std::int64_t>(d, 0, m));
+}
+
 } // namespace
 
+// A destination pixel reads source pixel s when its position U lies in
+// [256·(s - 1) + 1, 256·s + 255]: as s itself, or as the next one with a weight. U grows
+// with the destination index, so the pixels that read the box [left, right) are those from
+// the first reaching 256·left - 255 to the last below 256·right.
 PixelBox stretched_box(const PixelBox& box, int sw, int sh, int dw, int dh)
 {
-    return {first_sampling(box.left, sw, dw), first_sampling(box.top, sh, dh),
-            first_sampling(box.right, sw, dw), first_sampling(box.bottom, sh, dh)};
+    if (box.left >= box.right || box.top >= box.bottom) {
+        return {0, 0, 0, 0};
+    }
+    return {first_reaching(kSteps * box.left - 255, sw, dw),
+            first_reaching(kSteps * box.top - 255, sh, dh),
+            first_reaching(kSteps * box.right, sw, dw),
+            first_reaching(kSteps * box.bottom, sh, dh)};
 }
 
 void stretch_box(const PixelRect& source, const PixelRect& destination, const PixelBox& box)
@@ -162,7 +191,6 @@ void stretch_box(const PixelRect& source, const PixelRect& destination, const Pi
     }
     const std::int64_t sw = source.width;
     const std::int64_t dw = destination.width;
-    const std::int64_t sh = source.height;
     const std::int64_t dh = destination.height;
     const PixelBox to =
         stretched_box(box, source.width, source.height, destination.width, destination.height);
@@ -170,24 +198,29 @@ void stretch_box(const PixelRect& source, const PixelRect& destination, const Pi
         return;
     }
     const bool whole = to.left == 0 && to.top == 0 && to.right == dw && to.bottom == dh;
-    if (whole && sw == dw && sh == dh && source.pitch == sw * 4 && destination.pitch == dw * 4) {
+    if (whole && sw == dw && source.height == dh && source.pitch == sw * 4 &&
+        destination.pitch == dw * 4) {
         // One copy of the whole image: row by row, memcpy can take a path that is ten
         // times slower when source and destination share their offset within a page.
         std::memcpy(destination.pixels, source.pixels, static_cast<std::size_t>(dw * dh) * 4);
         return;
     }
-    const Columns* table = sw == dw ? nullptr : source_columns(sw, dw);
+    Kept* k = sw == dw ? nullptr : taps_for(sw, dw);
+    if (sw != dw && k == nullptr) {
+        stretch_slowly(source, destination, to);
+        return;
+    }
     const auto bytes = static_cast<std::size_t>(to.right - to.left) * 4;
-    std::int64_t previous = -1;
+    Tap previous{~0u, 0};
     for (std::int64_t y = to.top; y < to.bottom; ++y) {
-        const std::int64_t sy = (2 * y + 1) * sh / (2 * dh);
+        const Tap tap = tap_at(y, source.height, dh);
         std::uint32_t* row = row_of(destination, y);
-        if (sy == previous) {
+        if (tap == previous) {
             std::memcpy(row + to.left, row_of(destination, y - 1) + to.left, bytes);
         } else {
-            stretch_row(row_of(source, sy), sw, row, dw, to.left, to.right, table);
+            stretch_row(source, row, tap, k, to.left, to.right);
         }
-        previous = sy;
+        previous = tap;
     }
 }
 

@@ -1,13 +1,15 @@
 // Present shows the back buffer stretched over the window's SDL surface (read back here
-// with SDL), and stretch() picks source pixel floor((x + 0.5)·sw/dw) in each axis.
+// with SDL), and stretch() filters bilinearly: destination x samples the source at
+// u = (x + 0.5)·sw/dw - 0.5, clamped to [0, sw - 1] and rounded to 1/256, mixing the two
+// source pixels around it, rows first, each byte rounded.
 #include "d3d9/stretch.h"
 #include "device_fixture.h"
 #include "win32/sdl_bridge.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <random>
 #include <vector>
 
@@ -15,85 +17,170 @@ namespace d3d9_test {
 namespace {
 
 struct StretchCase {
-    int source;
     int destination;
-    std::vector<int> picks; // the source index each destination index takes
+    std::vector<std::uint32_t> source; // grey levels
+    std::vector<std::uint32_t> expected;
 };
 
-// Worked out from floor((x + 0.5)·s/d).
+// Worked out by hand from the rule. Up by two: u = 0, 0.25, 0.75, 1 (clamped at both
+// ends). Down by two: u = 0.5, 2.5, the mean of each pair. Three to two: u = 0.25, 1.75.
+// 800 to 3: u = 132 + 213/256, 399 + 128/256, 666 + 43/256 (levels i mod 256).
 const StretchCase kStretchCases[] = {
-    {4, 2, {1, 3}},       {3, 2, {0, 2}},    {2, 5, {0, 0, 1, 1, 1}},
-    {4, 4, {0, 1, 2, 3}}, {1, 3, {0, 0, 0}}, {800, 3, {133, 400, 666}},
+    {4, {0, 200}, {0, 50, 150, 200}}, {2, {0, 100, 200, 40}, {50, 120}},
+    {2, {0, 128, 255}, {32, 223}},    {4, {9, 80, 7, 255}, {9, 80, 7, 255}},
+    {3, {77}, {77, 77, 77}},          {3, {}, {133, 144, 154}},
 };
 
-// The source's pixel values are their indices; a padded destination pitch shows that
-// nothing is written past a row's width.
-TEST(Stretch, PicksTheDocumentedSourcePixels)
+std::vector<std::uint32_t> greys(const std::vector<std::uint32_t>& levels)
+{
+    std::vector<std::uint32_t> out;
+    for (const std::uint32_t v : levels) {
+        out.push_back(0xFF000000u | v * 0x010101u);
+    }
+    return out;
+}
+
+// A padded destination pitch shows that nothing is written past a row's width; the same
+// along a column, where the pitch skips a column.
+TEST(Stretch, FiltersAsTheDocumentedRuleSays)
 {
     for (const StretchCase& c : kStretchCases) {
+        std::vector<std::uint32_t> levels = c.source;
+        for (std::uint32_t i = 0; c.source.empty() && i < 800; ++i) {
+            levels.push_back(i % 256);
+        }
+        std::vector<std::uint32_t> row = greys(levels);
+        const int s = static_cast<int>(row.size());
         const int d = c.destination;
-        std::vector<std::uint32_t> row(static_cast<std::size_t>(c.source));
-        std::iota(row.begin(), row.end(), 0u);
         std::vector<std::uint32_t> out(static_cast<std::size_t>(d) + 1, 0xDEADBEEFu);
-        standin::d3d9::stretch({row.data(), c.source, 1, c.source * 4},
-                               {out.data(), d, 1, (d + 1) * 4});
-        std::vector<std::uint32_t> expected(c.picks.begin(), c.picks.end());
+        standin::d3d9::stretch({row.data(), s, 1, s * 4}, {out.data(), d, 1, (d + 1) * 4});
+        std::vector<std::uint32_t> expected = greys(c.expected);
         expected.push_back(0xDEADBEEFu);
-        EXPECT_EQ(out, expected) << c.source << " -> " << d << " across";
-        // The same along a column.
+        EXPECT_EQ(out, expected) << s << " -> " << d << " across";
         std::vector<std::uint32_t> column(static_cast<std::size_t>(d) * 2, 0xDEADBEEFu);
-        standin::d3d9::stretch({row.data(), 1, c.source, 4}, {column.data(), 1, d, 8});
+        standin::d3d9::stretch({row.data(), 1, s, 4}, {column.data(), 1, d, 8});
         for (int y = 0; y < d; ++y) {
             EXPECT_EQ(column[static_cast<std::size_t>(y) * 2],
-                      static_cast<std::uint32_t>(c.picks[static_cast<std::size_t>(y)]));
+                      expected[static_cast<std::size_t>(y)])
+                << s << " -> " << d << " down, row " << y;
             EXPECT_EQ(column[static_cast<std::size_t>(y) * 2 + 1], 0xDEADBEEFu);
         }
     }
 }
 
-// A box of the source stretched alone rewrites exactly the destination pixels that take
-// their source pixel from the box, each as the whole stretch does: sizes up and down (a
-// little, as into a window manager's frame, where rows are long runs of neighbouring
-// source columns, and a lot), boxes at the edges, of one pixel, and thinner than a
-// destination pixel.
-TEST(Stretch, ABoxRewritesJustThePixelsThatSampleIt)
+// Each byte is filtered on its own, the unused top one too: one pixel at a corner of a
+// black 2 x 2 spread over 4 x 4, where the taps are 0, (0, 64), (0, 192) and 1 both ways.
+TEST(Stretch, FiltersEachByteOnItsOwn)
+{
+    std::uint32_t source[4] = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0x80FF40C0u};
+    std::uint32_t out[16] = {};
+    standin::d3d9::stretch({source, 2, 2, 8}, {out, 4, 4, 16});
+    EXPECT_EQ(out[15], 0x80FF40C0u);
+    EXPECT_EQ(out[12 + 1], 0xDF401030u); // A: (0xFF·192 + 0x80·64 + 128) / 256 = 0xDF, ...
+    EXPECT_EQ(out[12 + 2], 0xA0BF3090u);
+    EXPECT_EQ(out[8 + 3], 0xA0BF3090u);
+    EXPECT_EQ(out[8 + 2], 0xB88F246Cu); // row 3's 0xA0BF3090 mixed again with the weight 192
+    EXPECT_EQ(out[0], 0xFF000000u);
+}
+
+// Stretched from 2 to 512, every position falls on half a step: column 255 samples at
+// 256·u = 127.5, column 256 at 128.5, which round up to 128 and 129, the weights of the
+// second pixel: (0xFF·128 + 128) / 256 = 0x80, (0xFF·127 + 128) / 256 = 0x7F.
+TEST(Stretch, RoundsTheSamplingPositionHalvesUp)
+{
+    std::uint32_t source[2] = {0xFFFFFFFFu, 0xFF000000u};
+    std::vector<std::uint32_t> out(512);
+    standin::d3d9::stretch({source, 2, 1, 8}, {out.data(), 512, 1, 512 * 4});
+    EXPECT_EQ(out[255], 0xFF808080u);
+    EXPECT_EQ(out[256], 0xFF7F7F7Fu);
+}
+
+// Whether destination index d reads a source index in [lo, hi), n source pixels stretched
+// over m, by the rule worked out apart: U = floor(256·u + 1/2) clamped to [0, 256·(n - 1)]
+// with u = ((2d + 1)·n - m) / (2·m); the pixel reads U / 256, and the next one when U is
+// not a whole pixel.
+bool reads(int d, int n, int m, int lo, int hi)
+{
+    const long long numerator = 512LL * ((2LL * d + 1) * n - m) + 2LL * m;
+    const long long denominator = 4LL * m;
+    long long u =
+        numerator >= 0 ? numerator / denominator : -((-numerator + denominator - 1) / denominator);
+    u = std::clamp<long long>(u, 0, 256LL * (n - 1));
+    const long long first = u / 256;
+    const long long last = u % 256 != 0 ? first + 1 : first;
+    return last >= lo && first < hi;
+}
+
+std::vector<std::uint32_t> random_pixels(std::mt19937& random, std::size_t n)
+{
+    std::vector<std::uint32_t> out(n);
+    for (std::uint32_t& p : out) {
+        p = static_cast<std::uint32_t>(random());
+    }
+    return out;
+}
+
+struct StretchSizes {
+    int sw, sh, dw, dh;
+};
+
+// A box of the source stretched alone rewrites exactly the destination pixels whose
+// filter reads the box, each as the whole stretch does, and those are all that a change
+// of the box's pixels can change: sizes up and down (a little, as into a window manager's
+// frame, and a lot), the same size, boxes at the edges, of one pixel, and thinner than a
+// destination pixel; padded pitches on both sides.
+TEST(Stretch, ABoxRewritesJustThePixelsThatReadIt)
 {
     std::mt19937 random(1219);
-    const std::pair<int, int> sizes[][2] = {{{800, 600}, {1600, 1200}}, {{800, 600}, {517, 389}},
-                                            {{800, 600}, {798, 575}},   {{800, 600}, {809, 613}},
-                                            {{64, 64}, {70, 60}},       {{800, 600}, {3, 2}},
-                                            {{64, 64}, {64, 64}},       {{37, 23}, {101, 7}}};
-    for (const auto& [from, to] : sizes) {
-        const auto [sw, sh] = from;
-        const auto [dw, dh] = to;
-        std::vector<std::uint32_t> source(static_cast<std::size_t>(sw) * sh);
-        for (std::uint32_t& p : source) {
-            p = static_cast<std::uint32_t>(random());
-        }
-        std::vector<std::uint32_t> whole(static_cast<std::size_t>(dw) * dh);
-        standin::d3d9::stretch({source.data(), sw, sh, sw * 4}, {whole.data(), dw, dh, dw * 4});
-        for (int i = 0; i < 12; ++i) {
-            const int left = static_cast<int>(random() % sw);
-            const int top = static_cast<int>(random() % sh);
+    const StretchSizes sizes[] = {
+        {800, 600, 1600, 1200}, {800, 600, 517, 389}, {800, 600, 798, 575}, {800, 600, 809, 613},
+        {64, 64, 70, 60},       {800, 600, 3, 2},     {64, 64, 64, 64},     {37, 23, 101, 7},
+        {1, 1, 5, 3},           {333, 203, 800, 600}};
+    for (const StretchSizes& z : sizes) {
+        const int source_pitch = z.sw + 3;
+        const int pitch = z.dw + 5;
+        std::vector<std::uint32_t> source =
+            random_pixels(random, static_cast<std::size_t>(source_pitch) * z.sh);
+        const standin::d3d9::PixelRect from{source.data(), z.sw, z.sh, source_pitch * 4};
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(pitch) * z.dh, 0xDEADBEEFu);
+        standin::d3d9::stretch(from, {whole.data(), z.dw, z.dh, pitch * 4});
+        for (int i = 0; i < 10; ++i) {
+            const int left = static_cast<int>(random() % z.sw);
+            const int top = static_cast<int>(random() % z.sh);
+            const bool one = i % 4 == 0;
             const int right =
-                i % 4 == 0 ? left + 1 : left + 1 + static_cast<int>(random() % (sw - left));
-            const int bottom =
-                i % 4 == 0 ? top + 1 : top + 1 + static_cast<int>(random() % (sh - top));
+                one ? left + 1 : left + 1 + static_cast<int>(random() % (z.sw - left));
+            const int bottom = one ? top + 1 : top + 1 + static_cast<int>(random() % (z.sh - top));
+            SCOPED_TRACE(testing::Message()
+                         << z.sw << "x" << z.sh << " -> " << z.dw << "x" << z.dh << ", box " << left
+                         << "," << top << " to " << right << "," << bottom);
             const standin::d3d9::PixelBox box{left, top, right, bottom};
             std::vector<std::uint32_t> part(whole.size(), 0xDEADBEEFu);
-            standin::d3d9::stretch_box({source.data(), sw, sh, sw * 4},
-                                       {part.data(), dw, dh, dw * 4}, box);
-            for (int y = 0; y < dh; ++y) {
-                for (int x = 0; x < dw; ++x) {
-                    const int sx = static_cast<int>((2LL * x + 1) * sw / (2LL * dw));
-                    const int sy = static_cast<int>((2LL * y + 1) * sh / (2LL * dh));
-                    const bool inside = sx >= left && sx < right && sy >= top && sy < bottom;
-                    const std::size_t at = static_cast<std::size_t>(y) * dw + x;
-                    ASSERT_EQ(part[at], inside ? whole[at] : 0xDEADBEEFu)
-                        << sw << "x" << sh << " -> " << dw << "x" << dh << ", box " << left << ","
-                        << top << " to " << right << "," << bottom << ", pixel " << x << "," << y;
+            standin::d3d9::stretch_box(from, {part.data(), z.dw, z.dh, pitch * 4}, box);
+            // The box's pixels changed, and the whole stretched again.
+            std::vector<std::uint32_t> changed = source;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = left; x < right; ++x) {
+                    changed[static_cast<std::size_t>(y) * source_pitch + x] =
+                        static_cast<std::uint32_t>(random());
                 }
             }
+            std::vector<std::uint32_t> after(whole.size(), 0xDEADBEEFu);
+            standin::d3d9::stretch({changed.data(), z.sw, z.sh, source_pitch * 4},
+                                   {after.data(), z.dw, z.dh, pitch * 4});
+            long wrong = 0;
+            long outside_changes = 0;
+            for (int y = 0; y < z.dh; ++y) {
+                for (int x = 0; x < pitch; ++x) {
+                    const std::size_t at = static_cast<std::size_t>(y) * pitch + x;
+                    const bool inside = x < z.dw && reads(x, z.sw, z.dw, left, right) &&
+                                        reads(y, z.sh, z.dh, top, bottom);
+                    wrong += part[at] != (inside ? whole[at] : 0xDEADBEEFu) ? 1 : 0;
+                    outside_changes += !inside && after[at] != whole[at] ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "pixels not as the whole stretch, or touched outside";
+            EXPECT_EQ(outside_changes, 0) << "pixels that read the box outside stretched_box";
         }
     }
 }
@@ -151,8 +238,10 @@ class Presenting : public DeviceTest {};
 
 // The back buffer is red with a blue block over columns 0..400 and rows 0..300, the
 // rectangle being one pixel wider and taller than half. Shown on a window half the size
-// in each direction, destination (x, y) takes source (2x + 1, 2y + 1): so the blue ends
-// at x = 199, y = 149 (sources 399, 299), and x = 200 takes source 401, red.
+// in each direction, destination x mixes source columns 2x and 2x + 1 half and half
+// (u = 2x + 0.5), and y likewise: so the blue ends at x = 199, y = 149 (sources 398, 399
+// and 298, 299); x = 200 mixes column 400, blue, with 401, red: (0xFF·128 + 128) / 256
+// = 0x80 of each; and (200, 150) mixes that with red: 0xC0 of red, 0x40 of blue.
 TEST_F(Presenting, StretchesTheBackBufferOverTheWindow)
 {
     TestWindow half(400, 300);
@@ -171,8 +260,10 @@ TEST_F(Presenting, StretchesTheBackBufferOverTheWindow)
     ASSERT_EQ(shown.pixels.size(), 400u * 300u);
     EXPECT_EQ(shown.at(0, 0), 0x0000FFu);
     EXPECT_EQ(shown.at(199, 149), 0x0000FFu);
-    EXPECT_EQ(shown.at(200, 149), 0xFF0000u);
-    EXPECT_EQ(shown.at(199, 150), 0xFF0000u);
+    EXPECT_EQ(shown.at(200, 149), 0x800080u);
+    EXPECT_EQ(shown.at(199, 150), 0x800080u);
+    EXPECT_EQ(shown.at(200, 150), 0xC00040u);
+    EXPECT_EQ(shown.at(201, 151), 0xFF0000u);
     EXPECT_EQ(shown.at(399, 299), 0xFF0000u);
 }
 

@@ -8,6 +8,7 @@
 
 readonly E2E_TITLE='Our Direct3D Program'
 readonly E2E_SCREEN=1600x1200x24 # room for the largest window the tests make
+readonly E2E_BACK_BUFFER=800x600 # the program's back buffer: a client of its size shows it unfiltered
 E2E_PIDS=()                      # what this test started, stopped in reverse at exit
 
 fail() {
@@ -511,12 +512,14 @@ window_visible() {
     [[ -n $WINDOW ]]
 }
 
-# PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom.
-# STATS_TOOL, when set, is the program that counts them (default: x11probe).
+# PIC_W/H and, for each of green, yellow and red, an array of count left top right bottom,
+# counted by hue; PIC_OTHER the pixels of no hue of the demo's, PIC_BLENDED those of its
+# hues that are not its exact colours (0 where the tool does not count them). STATS_TOOL,
+# when set, is the program that counts them (default: x11probe).
 read_stats() {
     local out name rest
     out=$("${STATS_TOOL:-$X11PROBE}" stats "$1.png") || fail "cannot read $1.png"
-    PIC_OTHER=-1
+    PIC_OTHER=-1 PIC_BLENDED=0
     while read -r name rest; do
         case $name in
         size) read -r PIC_W PIC_H <<<"$rest" ;;
@@ -524,6 +527,7 @@ read_stats() {
         yellow) read -ra YELLOW <<<"$rest" ;;
         red) read -ra RED <<<"$rest" ;;
         other) PIC_OTHER=$rest ;;
+        blended) PIC_BLENDED=$rest ;;
         esac
     done <<<"$out"
 }
@@ -536,10 +540,12 @@ check() {
 
 stats_summary() {
     echo "size ${PIC_W}x$PIC_H, green ${GREEN[*]}, yellow ${YELLOW[*]}, red ${RED[*]}," \
-        "other $PIC_OTHER"
+        "other $PIC_OTHER, blended $PIC_BLENDED"
 }
 
-# NAME.png fills its W x H: the grid reaches both sides and crosses the middle row.
+# NAME.png fills its W x H: the grid reaches both sides and crosses the middle row. Its
+# pixels are the demo's colours, filtered (blends of them) only where W x H is not the
+# back buffer's size.
 check_fills() {
     PICTURE=$1.png
     read_stats "$1"
@@ -549,6 +555,8 @@ check_fills() {
     check "no grid across the middle" \
         test "${GREEN[2]}" -lt $((PIC_H / 2)) -a "${GREEN[4]}" -gt $((PIC_H / 2))
     check "colours other than the grid's, the letter's and black" test "$PIC_OTHER" -eq 0
+    [[ ${2}x$3 != "$E2E_BACK_BUFFER" ]] ||
+        check "blends in a picture shown at the back buffer's size" test "$PIC_BLENDED" -eq 0
 }
 
 # NAME.png of W x H shows the scene of the first frames: the grid across the picture

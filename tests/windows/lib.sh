@@ -36,9 +36,9 @@ start_program() {
 }
 
 # The capture's back buffer for a view: as capture_view, but BACK_BUFFER is the frame
-# before its presentation. The runtime presents with linear filtering, the stand-in with
-# nearest sampling; grids are compared with the back buffer presented the runtime's way
-# (grid --stretch).
+# before its presentation. The runtime and the stand-in both present with linear
+# filtering, each rounding its weights its own way; grids are compared with the back
+# buffer stretched by the tests' own filter (grid --stretch).
 capture_back_buffer() {
     capture_view "$@"
     BACK_BUFFER=${CAPTURED%-presented.png}.png

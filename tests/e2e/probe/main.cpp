@@ -38,7 +38,8 @@ const char* const kUsage =
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
     "       x11probe grid A B [DIFF]      whether two pictures show the same grid\n"
     "       x11probe grid --stretch A B [DIFF]\n"
-    "                                     the same, B first stretched to A's size\n";
+    "                                     the same, B first stretched to A's size\n"
+    "                                     with linear filtering, as Present stretches\n";
 
 // Grids agree when at most this fraction of their pixels differ where the letter does
 // not cover them: lines at ends of the view and a rounding step here and there.
@@ -239,6 +240,7 @@ int stats(const Arguments& arguments)
     print_area("yellow", s.yellow);
     print_area("red", s.red);
     std::printf("other %ld\n", s.other);
+    std::printf("blended %ld\n", s.blended);
     return 0;
 }
 
@@ -260,7 +262,7 @@ int grid(const Arguments& given)
         return cannot_compare(error);
     }
     if (stretch) {
-        b = stretch_nearest(b, a.width, a.height);
+        b = stretch_linear(b, a.width, a.height);
     }
     if (a.width != b.width || a.height != b.height) {
         return cannot_compare("the pictures differ in size: " + std::to_string(a.width) + "x" +

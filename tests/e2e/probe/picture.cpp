@@ -25,30 +25,89 @@ void print_area(const char* name, const ColourArea& area)
 
 namespace {
 
-bool is_letter(std::uint32_t pixel)
+// Below this brightness a pixel is background: the faint edge of a filtered line.
+constexpr int kDark = 0x40;
+
+bool is_letter(Hue hue)
 {
-    return pixel == kBoxYellow || pixel == kBoxRed;
+    return hue == Hue::yellow || hue == Hue::red;
 }
 
 enum class GridPixel { none, both, only_a, only_b, hidden };
 
 GridPixel classify(std::uint32_t a, std::uint32_t b)
 {
-    const bool green_a = a == kGridGreen;
-    const bool green_b = b == kGridGreen;
-    if (green_a == green_b) {
-        return green_a ? GridPixel::both : GridPixel::none;
+    const Hue hue_a = hue_of(a);
+    const Hue hue_b = hue_of(b);
+    const bool grid_a = hue_a == Hue::grid;
+    const bool grid_b = hue_b == Hue::grid;
+    if (grid_a == grid_b) {
+        return grid_a ? GridPixel::both : GridPixel::none;
     }
-    if (is_letter(green_a ? b : a)) {
+    if (is_letter(grid_a ? hue_b : hue_a)) {
         return GridPixel::hidden;
     }
-    if (green_a) {
-        return b == kBackground ? GridPixel::only_a : GridPixel::none;
+    if (grid_a) {
+        return hue_b == Hue::background ? GridPixel::only_a : GridPixel::none;
     }
-    return a == kBackground ? GridPixel::only_b : GridPixel::none;
+    return hue_a == Hue::background ? GridPixel::only_b : GridPixel::none;
+}
+
+bool exact_colour(std::uint32_t pixel)
+{
+    return pixel == kGridGreen || pixel == kBoxYellow || pixel == kBoxRed || pixel == kBackground;
+}
+
+// Where destination pixel `i` of `to` samples a source of `from` pixels: the source
+// pixel at or left of its centre, and the weight of the one after it.
+struct Sample {
+    int first;
+    double weight;
+};
+
+Sample sample_at(int i, int from, int to)
+{
+    const double centre = (i + 0.5) * from / to - 0.5;
+    const double clamped = std::clamp(centre, 0.0, static_cast<double>(from - 1));
+    const int first = std::min(static_cast<int>(clamped), from - 1);
+    return {first, clamped - first};
+}
+
+std::uint32_t mix(std::uint32_t a, std::uint32_t b, double weight)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const double ca = (a >> shift) & 0xFF;
+        const double cb = (b >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(ca + (cb - ca) * weight + 0.5) << shift;
+    }
+    return out;
 }
 
 } // namespace
+
+// The hue by the two brightest of red and green against the brightest channel: green
+// alone is the grid, red and green together the yellow boxes, red alone the red one.
+// Blends of the demo's colours with black keep their hue; any blue marks another colour.
+Hue hue_of(std::uint32_t pixel)
+{
+    const int r = static_cast<int>((pixel >> 16) & 0xFF);
+    const int g = static_cast<int>((pixel >> 8) & 0xFF);
+    const int b = static_cast<int>(pixel & 0xFF);
+    const int brightest = std::max({r, g, b});
+    if (brightest < kDark) {
+        return Hue::background;
+    }
+    if (3 * b > brightest) {
+        return Hue::other;
+    }
+    const bool much_red = 2 * r >= brightest;
+    const bool much_green = 2 * g >= brightest;
+    if (much_red && much_green) {
+        return Hue::yellow;
+    }
+    return much_green ? Hue::grid : Hue::red;
+}
 
 PictureStats picture_stats(const Image& image)
 {
@@ -56,14 +115,23 @@ PictureStats picture_stats(const Image& image)
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint32_t pixel = image.at(x, y) & 0xFFFFFF;
-            if (pixel == kGridGreen) {
+            const Hue hue = hue_of(pixel);
+            stats.blended += hue != Hue::other && !exact_colour(pixel) ? 1 : 0;
+            switch (hue) {
+            case Hue::grid:
                 add_pixel(stats.green, x, y);
-            } else if (pixel == kBoxYellow) {
+                break;
+            case Hue::yellow:
                 add_pixel(stats.yellow, x, y);
-            } else if (pixel == kBoxRed) {
+                break;
+            case Hue::red:
                 add_pixel(stats.red, x, y);
-            } else if (pixel != kBackground) {
+                break;
+            case Hue::other:
                 ++stats.other;
+                break;
+            case Hue::background:
+                break;
             }
         }
     }
@@ -76,8 +144,8 @@ GridComparison compare_grid(const Image& a, const Image& b)
     for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
         const std::uint32_t pa = a.pixels[i] & 0xFFFFFF;
         const std::uint32_t pb = b.pixels[i] & 0xFFFFFF;
-        result.green_a += pa == kGridGreen ? 1 : 0;
-        result.green_b += pb == kGridGreen ? 1 : 0;
+        result.green_a += hue_of(pa) == Hue::grid ? 1 : 0;
+        result.green_b += hue_of(pb) == Hue::grid ? 1 : 0;
         const GridPixel kind = classify(pa, pb);
         result.hidden += kind == GridPixel::hidden ? 1 : 0;
         result.differing += kind == GridPixel::only_a || kind == GridPixel::only_b ? 1 : 0;
@@ -103,17 +171,20 @@ bool grids_match(const GridComparison& comparison, long least_green, double tole
                         tolerance) == GridVerdict::match;
 }
 
-Image stretch_nearest(const Image& image, int width, int height)
+Image stretch_linear(const Image& image, int width, int height)
 {
-    // Destination x samples source floor((x + 1/2) * sw / dw), in integers.
     Image out{width, height, {}};
     out.pixels.reserve(static_cast<std::size_t>(width) * height);
-    const long sw = image.width;
-    const long sh = image.height;
-    for (long y = 0; y < height; ++y) {
-        const auto sy = static_cast<int>((2 * y + 1) * sh / (2L * height));
-        for (long x = 0; x < width; ++x) {
-            out.pixels.push_back(image.at(static_cast<int>((2 * x + 1) * sw / (2L * width)), sy));
+    for (int y = 0; y < height; ++y) {
+        const Sample sy = sample_at(y, image.height, height);
+        const int y2 = std::min(sy.first + 1, image.height - 1);
+        for (int x = 0; x < width; ++x) {
+            const Sample sx = sample_at(x, image.width, width);
+            const int x2 = std::min(sx.first + 1, image.width - 1);
+            const std::uint32_t top =
+                mix(image.at(sx.first, sy.first), image.at(x2, sy.first), sx.weight);
+            const std::uint32_t bottom = mix(image.at(sx.first, y2), image.at(x2, y2), sx.weight);
+            out.pixels.push_back(mix(top, bottom, sy.weight));
         }
     }
     return out;

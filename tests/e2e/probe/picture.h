@@ -1,6 +1,9 @@
 // What the end-to-end tests read from a picture of the demo: how many pixels of each of
 // its colours there are and where, and whether the grid of two pictures is the same
-// once the pixels the turning letter covers in either are set aside.
+// once the pixels the turning letter covers in either are set aside. A picture presented
+// into a client area of another size than the back buffer is filtered, so a pixel is read
+// by its hue: blends of the demo's colours with each other and with black count as the
+// colour they lean to, and are counted apart as blended.
 #pragma once
 
 #include "capture/png_io.h"
@@ -27,18 +30,25 @@ void add_pixel(ColourArea& area, int x, int y);
 // Prints the area as `NAME count left top right bottom`, the line the tests' shell reads.
 void print_area(const char* name, const ColourArea& area);
 
+// What a pixel shows: the background (dark), the grid (green), the letter's yellow or
+// red, or none of the demo's colours (a grey, a blue, ...).
+enum class Hue { background, grid, yellow, red, other };
+
+Hue hue_of(std::uint32_t pixel);
+
 struct PictureStats {
     ColourArea green;
     ColourArea yellow;
     ColourArea red;
-    long other = 0; // pixels of none of the demo's colours nor the background
+    long other = 0;   // pixels of none of the demo's hues nor the background
+    long blended = 0; // pixels of the demo's hues, or dark, that are not its exact colours
 };
 
 PictureStats picture_stats(const Image& image);
 
-// Grid pixels of two pictures of the same size. A pixel green in one picture only counts
-// as differing when the other shows the background there; where the other shows the
-// letter, the grid may just be hidden behind it.
+// Grid pixels of two pictures of the same size, by hue. A pixel of the grid in one picture
+// only counts as differing when the other shows the background there; where the other
+// shows the letter, the grid may just be hidden behind it.
 struct GridComparison {
     long green_a = 0;
     long green_b = 0;
@@ -61,9 +71,11 @@ GridVerdict grid_verdict(long green_a, long green_b, long differing, long least_
 // Whether the grids agree: grid_verdict finds them the same.
 bool grids_match(const GridComparison& comparison, long least_green, double tolerance);
 
-// The picture stretched over width x height with nearest sampling, pixel centres
-// matched: what a back buffer looks like presented into a client area of that size.
-Image stretch_nearest(const Image& image, int width, int height);
+// The picture stretched over width x height with linear filtering, pixel centres matched
+// (each destination pixel mixes the two by two source pixels around where its centre
+// falls): what a back buffer looks like presented into a client area of that size, within
+// the rounding of the filter's weights.
+Image stretch_linear(const Image& image, int width, int height);
 
 // A picture of the comparison: grey where both show the grid, red where only `a` does,
 // blue where only `b` does, dark yellow where one hides it behind the letter.

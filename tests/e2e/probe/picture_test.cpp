@@ -1,5 +1,7 @@
-// The end-to-end tests' picture checks: colour areas, the grid comparison that sets the
-// turning letter aside, and the nearest stretch of a back buffer into a client area.
+// The end-to-end tests' picture checks: colour areas by hue, the blends of a filtered
+// picture counted apart, and the grid comparison that sets the turning letter aside. (The
+// linear stretch and the hues themselves are tested with the Windows tests' reading,
+// tests/windows/probe, which shares them.)
 #include "picture.h"
 
 #include <gtest/gtest.h>
@@ -33,24 +35,47 @@ Image grid()
     return image;
 }
 
-TEST(PictureStats, CountsEachColourExactlyWithItsBoundingBox)
+TEST(PictureStats, CountsEachHueWithItsBoundingBoxAndTheBlendsApart)
 {
     Image image = blank(20, 10);
     set(image, 3, 4, kGridGreen);
     set(image, 17, 8, kGridGreen);
     set(image, 5, 1, kBoxYellow);
     set(image, 6, 2, kBoxRed);
-    set(image, 7, 2, 0x00FE00); // nearly green is not the grid's colour
+    set(image, 7, 2, 0x00FE00); // nearly green: the grid's hue, but not its colour
+    set(image, 8, 2, 0x0000FF); // blue is none of the demo's hues
+    set(image, 9, 2, 0x808080); // nor grey
+    set(image, 9, 3, 0x202000); // too dark to count: a blend all the same
     const PictureStats s = picture_stats(image);
-    EXPECT_EQ(s.green.count, 2);
+    EXPECT_EQ(s.green.count, 3);
     EXPECT_EQ(s.green.left, 3);
-    EXPECT_EQ(s.green.top, 4);
+    EXPECT_EQ(s.green.top, 2);
     EXPECT_EQ(s.green.right, 17);
     EXPECT_EQ(s.green.bottom, 8);
     EXPECT_EQ(s.yellow.count, 1);
     EXPECT_EQ(s.red.count, 1);
     EXPECT_EQ(s.red.left, 6);
-    EXPECT_EQ(s.other, 1);
+    EXPECT_EQ(s.other, 2);
+    EXPECT_EQ(s.blended, 2);
+}
+
+// A grid filtered into two dimmer rows is the same grid, seen by hue.
+TEST(CompareGrid, ReadsAFilteredGridByHue)
+{
+    Image filtered = blank(100, 60);
+    for (int y = 5; y < 60; y += 10) {
+        row(filtered, y, 0x00C000);
+        row(filtered, y + 1, 0x004000);
+    }
+    const GridComparison c = compare_grid(grid(), filtered);
+    EXPECT_EQ(c.green_a, 600);
+    EXPECT_EQ(c.green_b, 1200);
+    EXPECT_EQ(c.differing, 600); // the second rows, where the first picture is background
+    Image dark = blank(100, 60);
+    for (int y = 5; y < 60; y += 10) {
+        row(dark, y, 0x003F00); // too faint to be the grid
+    }
+    EXPECT_EQ(compare_grid(grid(), dark).green_b, 0);
 }
 
 TEST(CompareGrid, SameGridMatches)
@@ -147,27 +172,6 @@ TEST(GridDifference, MarksWhereOnlyOnePictureShowsTheGrid)
     EXPECT_EQ(d.at(0, 0), 0xFF0000u);
     EXPECT_EQ(d.at(1, 0), 0x4080FFu);
     EXPECT_EQ(d.at(2, 0), 0x606060u);
-}
-
-// Destination x takes source floor((x + 1/2) * sw / dw): 3 -> 5 columns give 0 0 1 2 2,
-// 4 -> 2 give 1 3; rows the same way.
-TEST(StretchNearest, SamplesAtPixelCentres)
-{
-    Image source = blank(4, 3);
-    for (int x = 0; x < 4; ++x) {
-        for (int y = 0; y < 3; ++y) {
-            set(source, x, y, static_cast<std::uint32_t>(y * 16 + x));
-        }
-    }
-    const Image narrow = stretch_nearest(source, 2, 5);
-    const std::vector<std::uint32_t> expected = {1, 3, 1, 3, 17, 19, 33, 35, 33, 35};
-    EXPECT_EQ(narrow.pixels, expected);
-
-    Image columns = blank(3, 1);
-    for (int x = 0; x < 3; ++x) {
-        set(columns, x, 0, static_cast<std::uint32_t>(x));
-    }
-    EXPECT_EQ(stretch_nearest(columns, 5, 1).pixels, (std::vector<std::uint32_t>{0, 0, 1, 2, 2}));
 }
 
 } // namespace

@@ -4,22 +4,6 @@
 
 namespace {
 
-// Below this brightness a pixel is background: the faint edge of a filtered line.
-constexpr int kDark = 0x40;
-
-int red_of(std::uint32_t pixel)
-{
-    return static_cast<int>((pixel >> 16) & 0xFF);
-}
-int green_of(std::uint32_t pixel)
-{
-    return static_cast<int>((pixel >> 8) & 0xFF);
-}
-int blue_of(std::uint32_t pixel)
-{
-    return static_cast<int>(pixel & 0xFF);
-}
-
 bool hides_grid(Hue hue)
 {
     return hue == Hue::yellow || hue == Hue::red || hue == Hue::other;
@@ -57,100 +41,12 @@ template <typename Mark> void look_for_grid(const Image& from, const Image& to, 
     }
 }
 
-// Where destination pixel `i` of `to` samples a source of `from` pixels: the source
-// pixel at or left of its centre, and the weight of the one after it.
-struct Sample {
-    int first;
-    double weight;
-};
-
-Sample sample_at(int i, int from, int to)
-{
-    const double centre = (i + 0.5) * from / to - 0.5;
-    const double clamped = std::clamp(centre, 0.0, static_cast<double>(from - 1));
-    const int first = std::min(static_cast<int>(clamped), from - 1);
-    return {first, clamped - first};
-}
-
-std::uint32_t mix(std::uint32_t a, std::uint32_t b, double weight)
-{
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const double ca = (a >> shift) & 0xFF;
-        const double cb = (b >> shift) & 0xFF;
-        out |= static_cast<std::uint32_t>(ca + (cb - ca) * weight + 0.5) << shift;
-    }
-    return out;
-}
-
 } // namespace
-
-Image stretch_linear(const Image& image, int width, int height)
-{
-    Image out{width, height, {}};
-    out.pixels.reserve(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const Sample sy = sample_at(y, image.height, height);
-        const int y2 = std::min(sy.first + 1, image.height - 1);
-        for (int x = 0; x < width; ++x) {
-            const Sample sx = sample_at(x, image.width, width);
-            const int x2 = std::min(sx.first + 1, image.width - 1);
-            const std::uint32_t top =
-                mix(image.at(sx.first, sy.first), image.at(x2, sy.first), sx.weight);
-            const std::uint32_t bottom = mix(image.at(sx.first, y2), image.at(x2, y2), sx.weight);
-            out.pixels.push_back(mix(top, bottom, sy.weight));
-        }
-    }
-    return out;
-}
-
-// The hue by the two brightest of red and green against the brightest channel: green
-// alone is the grid, red and green together the yellow boxes, red alone the red one.
-// Blends of the demo's colours with black keep their hue; any blue marks another colour.
-Hue hue_of(std::uint32_t pixel)
-{
-    const int r = red_of(pixel);
-    const int g = green_of(pixel);
-    const int b = blue_of(pixel);
-    const int brightest = std::max({r, g, b});
-    if (brightest < kDark) {
-        return Hue::background;
-    }
-    if (3 * b > brightest) {
-        return Hue::other;
-    }
-    const bool much_red = 2 * r >= brightest;
-    const bool much_green = 2 * g >= brightest;
-    if (much_red && much_green) {
-        return Hue::yellow;
-    }
-    return much_green ? Hue::grid : Hue::red;
-}
 
 HueStats hue_stats(const Image& image)
 {
-    HueStats stats;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            switch (hue_of(image.at(x, y))) {
-            case Hue::grid:
-                add_pixel(stats.grid, x, y);
-                break;
-            case Hue::yellow:
-                add_pixel(stats.yellow, x, y);
-                break;
-            case Hue::red:
-                add_pixel(stats.red, x, y);
-                break;
-            case Hue::other:
-                ++stats.other;
-                break;
-            case Hue::background:
-                break;
-            }
-        }
-    }
-    return stats;
+    const PictureStats stats = picture_stats(image);
+    return {stats.green, stats.yellow, stats.red, stats.other};
 }
 
 NearComparison compare_grid_near(const Image& a, const Image& b)

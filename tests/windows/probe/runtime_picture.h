@@ -9,16 +9,8 @@
 
 #include <cstdint>
 
-// The picture stretched over width x height with linear filtering, pixel centres matched
-// (each destination pixel mixes the two by two source pixels around where its centre
-// falls): what the runtime presents a back buffer as in a client area of another size.
-Image stretch_linear(const Image& image, int width, int height);
-
-// What a pixel shows: the background (dark), the grid (green), the letter's yellow or
-// red, or none of the demo's colours (a grey, a blue, ...).
-enum class Hue { background, grid, yellow, red, other };
-
-Hue hue_of(std::uint32_t pixel);
+// The runtime presents a back buffer into a client area of another size as picture.h's
+// stretch_linear does, and its pixels are read by hue_of (picture.h).
 
 // The pixels of each hue: their count and bounding box (empty when count is 0).
 struct HueStats {
