@@ -18,14 +18,21 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace standin::d3d9 {
 namespace {
 
 constexpr std::int64_t kSteps = 256; // of a source pixel, in a tap's position
 
-// Where one destination index samples: source index i and the weight f of i + 1, 0..255.
+// Where one destination index samples: source index i and the weight f of the next one,
+// 0..255, which is i + 1 where the weight is not 0 and i itself where it is (so that the
+// loops need not ask, and never read past the edge).
 struct Tap {
     std::uint32_t index;
+    std::uint32_t next;
     std::uint32_t weight;
     bool operator==(const Tap&) const = default;
 };
@@ -35,7 +42,9 @@ Tap tap_at(std::int64_t d, std::int64_t n, std::int64_t m)
 {
     const std::int64_t u = floor_div(kSteps * (2 * d + 1) * n - 255 * m, 2 * m);
     const std::int64_t at = std::clamp<std::int64_t>(u, 0, kSteps * (n - 1));
-    return {static_cast<std::uint32_t>(at / kSteps), static_cast<std::uint32_t>(at % kSteps)};
+    const auto index = static_cast<std::uint32_t>(at / kSteps);
+    const auto weight = static_cast<std::uint32_t>(at % kSteps);
+    return {index, weight == 0 ? index : index + 1, weight};
 }
 
 // (a·(256 - f) + b·f + 128) / 256 in each byte, two bytes at a time: a byte times at most
@@ -49,14 +58,96 @@ inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t f)
     return (low & 0x00FF00FFu) | (high & 0xFF00FF00u);
 }
 
-// The taps of every destination column for a pair of widths, and two rows of that width
-// filtered along x (rows[k] holds source row `filtered[k]`, -1 for none).
+#if defined(__SSE2__)
+// The same in 16-bit lanes, one byte each, with the weight of q in each lane: a byte times
+// at most 256, and the sum with its rounding half, stay below 2^16.
+inline __m128i mix_lanes(__m128i p, __m128i q, __m128i f)
+{
+    const __m128i g = _mm_sub_epi16(_mm_set1_epi16(256), f);
+    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(p, g), _mm_mullo_epi16(q, f));
+    return _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(128)), 8);
+}
+
+// Four pixels p and q mixed, the first two with the weights in lanes 0..3 and 4..7 of
+// `low`, the last two with those of `high`.
+inline __m128i mix_four(__m128i p, __m128i q, __m128i low, __m128i high)
+{
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(
+        mix_lanes(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero), low),
+        mix_lanes(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero), high));
+}
+#endif
+
+// Columns [x0, x1) of two rows mixed with the weight f of the second, four pixels at a
+// time where there is SSE2.
+void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to, std::uint32_t f,
+              std::int64_t x0, std::int64_t x1)
+{
+    std::int64_t x = x0;
+#if defined(__SSE2__)
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), mix_four(p, q, weight, weight));
+    }
+#endif
+    for (; x < x1; ++x) {
+        to[x] = mix(a[x], b[x], f);
+    }
+}
+
+// The taps of every destination column for a pair of widths, apart (the source index,
+// the one mixed in and its weight), and two rows of that width filtered along x (rows[k]
+// holds source row `filtered[k]`, -1 for none).
 struct Kept {
-    std::vector<Tap> taps;
+    std::vector<std::uint32_t> index;
+    std::vector<std::uint32_t> next;
+    std::vector<std::uint16_t> weight;
     std::vector<std::uint32_t> rows[2];
     std::int64_t source_width = 0;
     std::int64_t filtered[2] = {-1, -1};
 };
+
+// Columns [x0, x1) of a source row filtered along x by the kept taps, four pixels at a
+// time where there is SSE2: each gathered from its two source pixels or, where the four
+// take neighbouring source pixels (a client a little smaller or larger than the back
+// buffer, as under a window manager's frame, is mostly such runs), loaded together. From
+// column to column the source index grows by some whole number or one more, so it grows by
+// 1 each time exactly when it grows by 3 over the four; a pixel of weight 0 then reads the
+// next source pixel too, unused, which is there unless the four reach the last one.
+void filter_columns(const std::uint32_t* from, std::uint32_t* to, const Kept& k, std::int64_t x0,
+                    std::int64_t x1)
+{
+    const std::uint32_t* index = k.index.data();
+    const std::uint32_t* next = k.next.data();
+    const std::uint16_t* weight = k.weight.data();
+    std::int64_t x = x0;
+#if defined(__SSE2__)
+    const auto gather = [from](const std::uint32_t* at) {
+        return _mm_set_epi32(static_cast<int>(from[at[3]]), static_cast<int>(from[at[2]]),
+                             static_cast<int>(from[at[1]]), static_cast<int>(from[at[0]]));
+    };
+    const auto last = static_cast<std::uint32_t>(k.source_width - 1);
+    for (; x + 4 <= x1; x += 4) {
+        const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(weight + x));
+        const __m128i pairs = _mm_unpacklo_epi16(w, w); // w0 w0 w1 w1 w2 w2 w3 w3
+        const __m128i low = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i high = _mm_unpackhi_epi32(pairs, pairs);
+        const std::uint32_t i = index[x];
+        const bool run = index[x + 3] == i + 3 && i + 3 < last;
+        const __m128i p =
+            run ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)) : gather(index + x);
+        const __m128i q = run ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1))
+                              : gather(next + x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x), mix_four(p, q, low, high));
+    }
+#endif
+    for (; x < x1; ++x) {
+        to[x] = mix(from[index[x]], from[next[x]], weight[x]);
+    }
+}
 
 Kept& kept()
 {
@@ -69,9 +160,11 @@ Kept* taps_for(std::int64_t sw, std::int64_t dw)
 {
     Kept& k = kept();
     const auto n = static_cast<std::size_t>(dw);
-    if (k.taps.size() != n || k.source_width != sw) {
+    if (k.index.size() != n || k.source_width != sw) {
         try {
-            k.taps.resize(n);
+            k.index.resize(n);
+            k.next.resize(n);
+            k.weight.resize(n);
             k.rows[0].resize(n);
             k.rows[1].resize(n);
         } catch (const std::bad_alloc&) {
@@ -79,7 +172,10 @@ Kept* taps_for(std::int64_t sw, std::int64_t dw)
             return nullptr;
         }
         for (std::size_t x = 0; x < n; ++x) {
-            k.taps[x] = tap_at(static_cast<std::int64_t>(x), sw, dw);
+            const Tap t = tap_at(static_cast<std::int64_t>(x), sw, dw);
+            k.index[x] = t.index;
+            k.next[x] = t.next;
+            k.weight[x] = static_cast<std::uint16_t>(t.weight);
         }
         k.source_width = sw;
     }
@@ -108,13 +204,8 @@ const std::uint32_t* filtered_row(const PixelRect& source, std::int64_t y, std::
         }
     }
     const int slot = k->filtered[0] == keep ? 1 : 0;
-    const std::uint32_t* from = row_of(source, y);
     std::uint32_t* to = k->rows[slot].data();
-    const Tap* taps = k->taps.data();
-    for (std::int64_t x = x0; x < x1; ++x) {
-        const Tap t = taps[x];
-        to[x] = t.weight == 0 ? from[t.index] : mix(from[t.index], from[t.index + 1], t.weight);
-    }
+    filter_columns(row_of(source, y), to, *k, x0, x1);
     k->filtered[slot] = y;
     return to;
 }
@@ -130,9 +221,7 @@ void stretch_row(const PixelRect& source, std::uint32_t* to, const Tap& tap, Kep
         return;
     }
     const std::uint32_t* b = filtered_row(source, y + 1, y, k, x0, x1);
-    for (std::int64_t x = x0; x < x1; ++x) {
-        to[x] = mix(a[x], b[x], tap.weight);
-    }
+    mix_rows(a, b, to, tap.weight, x0, x1);
 }
 
 // Without kept taps (memory ran out): each pixel from its four source pixels.
@@ -141,12 +230,11 @@ void stretch_slowly(const PixelRect& source, const PixelRect& destination, const
     for (std::int64_t y = to.top; y < to.bottom; ++y) {
         const Tap ty = tap_at(y, source.height, destination.height);
         const std::uint32_t* a = row_of(source, ty.index);
-        const std::uint32_t* b = ty.weight == 0 ? a : row_of(source, ty.index + 1);
+        const std::uint32_t* b = row_of(source, ty.next);
         for (std::int64_t x = to.left; x < to.right; ++x) {
             const Tap tx = tap_at(x, source.width, destination.width);
-            const std::uint32_t next = tx.weight == 0 ? tx.index : tx.index + 1;
-            row_of(destination, y)[x] = mix(mix(a[tx.index], a[next], tx.weight),
-                                            mix(b[tx.index], b[next], tx.weight), ty.weight);
+            row_of(destination, y)[x] = mix(mix(a[tx.index], a[tx.next], tx.weight),
+                                            mix(b[tx.index], b[tx.next], tx.weight), ty.weight);
         }
     }
 }
@@ -211,7 +299,7 @@ void stretch_box(const PixelRect& source, const PixelRect& destination, const Pi
         return;
     }
     const auto bytes = static_cast<std::size_t>(to.right - to.left) * 4;
-    Tap previous{~0u, 0};
+    Tap previous{~0u, ~0u, 0};
     for (std::int64_t y = to.top; y < to.bottom; ++y) {
         const Tap tap = tap_at(y, source.height, dh);
         std::uint32_t* row = row_of(destination, y);
