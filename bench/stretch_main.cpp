@@ -1,0 +1,108 @@
+// bench_stretch: what Present's filtered stretch costs for the damage of one frame, the
+// boxes of the back buffer a frame of the program sends with the camera still (seven boxes
+// around the turning arms, 8,950 pixels), stretched from the 800 x 600 back buffer into
+// client areas of 798 x 575 (what openbox's frame leaves), 1000 x 500 and 1600 x 1200. The
+// baseline, measured in the same run: the same boxes copied unscaled into an 800 x 600
+// client, which is what Present does where the sizes match. Beside them, the whole back
+// buffer into each size (a first frame, an expose, a resize). Headless: the destination is
+// plain memory, as warm as the source.
+#include "results.h"
+
+#include "d3d9/stretch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using standin::d3d9::PixelBox;
+using standin::d3d9::PixelRect;
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+// Around the letter's arms, as the program's damage with the camera still comes: 6 or 7
+// boxes of about 9,000 pixels in all.
+const std::vector<PixelBox> kDamage = {
+    {480, 130, 520, 175}, {520, 130, 560, 170}, {440, 170, 480, 210}, {560, 175, 600, 210},
+    {400, 210, 440, 240}, {500, 240, 530, 270}, {470, 100, 500, 115}};
+
+struct Size {
+    int width;
+    int height;
+};
+
+constexpr Size kSizes[] = {{800, 600}, {798, 575}, {1000, 500}, {1600, 1200}};
+
+std::string name_of(const Size& s)
+{
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+std::vector<std::uint32_t>& source()
+{
+    static std::vector<std::uint32_t> pixels = [] {
+        std::vector<std::uint32_t> made(static_cast<std::size_t>(kWidth) * kHeight);
+        std::mt19937 random(1220);
+        for (std::uint32_t& p : made) {
+            p = 0xFF000000u | static_cast<std::uint32_t>(random());
+        }
+        return made;
+    }();
+    return pixels;
+}
+
+void stretch_boxes(benchmark::State& state, Size size, std::vector<PixelBox> boxes)
+{
+    std::vector<std::uint32_t> client(static_cast<std::size_t>(size.width) * size.height);
+    const PixelRect from{source().data(), kWidth, kHeight, kWidth * 4};
+    const PixelRect to{client.data(), size.width, size.height, size.width * 4};
+    for (auto _ : state) {
+        for (const PixelBox& box : boxes) {
+            standin::d3d9::stretch_box(from, to, box);
+        }
+        benchmark::DoNotOptimize(client.data());
+        benchmark::ClobberMemory();
+    }
+    long pixels = 0;
+    for (const PixelBox& box : boxes) {
+        const PixelBox d =
+            standin::d3d9::stretched_box(box, kWidth, kHeight, size.width, size.height);
+        pixels += static_cast<long>(d.right - d.left) * (d.bottom - d.top);
+    }
+    state.counters["pixels"] = static_cast<double>(pixels);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Size& size : kSizes) {
+        benchmark::RegisterBenchmark(("damage/" + name_of(size)).c_str(), stretch_boxes, size,
+                                     kDamage);
+        benchmark::RegisterBenchmark(("whole/" + name_of(size)).c_str(), stretch_boxes, size,
+                                     std::vector<PixelBox>{{0, 0, kWidth, kHeight}});
+    }
+    const bench::Figures figures = bench::run_benchmarks(argc, argv);
+    std::printf("\nmachine: %s", bench::machine().c_str());
+    std::printf("\n== Present's stretch of one frame's damage (7 boxes, 8,950 pixels of the "
+                "800x600 back buffer; medians)\n");
+    const bench::Figure copy = bench::figure(figures, "damage/800x600");
+    const bench::Figure whole_copy = bench::figure(figures, "whole/800x600");
+    for (const Size& size : kSizes) {
+        const bench::Figure damage = bench::figure(figures, "damage/" + name_of(size));
+        const bench::Figure whole = bench::figure(figures, "whole/" + name_of(size));
+        const double pixels =
+            damage.counters.count("pixels") != 0 ? damage.counters.at("pixels") : 0.0;
+        std::printf("into %-9s damage %7.2f us (%6.0f px)   RATIO to the copy %s   whole "
+                    "%8.1f us   RATIO to the whole copy %s\n",
+                    name_of(size).c_str(), damage.ns / 1e3, pixels,
+                    bench::ratio(damage.ns, copy.ns).c_str(), whole.ns / 1e3,
+                    bench::ratio(whole.ns, whole_copy.ns).c_str());
+    }
+    return 0;
+}
