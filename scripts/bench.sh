@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release build (build/bench), starts an Xvfb of its own on a
-# free display, runs every benchmark (the device headless, Present under X11), stops the
-# Xvfb, watches the running program from outside in its four cases and its floor (each
-# under an Xvfb of its own: bench/program/run_program.sh) and prints the figures.
+# free display, runs every benchmark (the device headless, Present under X11, the stretch
+# of one frame's damage), stops the Xvfb, watches the running program from outside in its
+# four cases and its floor (each under an Xvfb of its own: bench/program/run_program.sh)
+# and prints the figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --test
 build=${WIRELETTER_BENCH_BUILD:-build/bench} # another build directory may be named
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_BENCH=ON >/dev/null
-cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch program_floor
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch program_floor bench_stretch
 
 source bench/xvfb.sh
 trap stop_all EXIT
@@ -19,6 +20,7 @@ unset WAYLAND_DISPLAY
 echo "== machine: $(nproc) cores, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)"
 "$build/bench/bench_device" "$@" | tee "$build/bench_device.txt"
 "$build/bench/bench_present" "$@" | tee "$build/bench_present.txt"
+"$build/bench/bench_stretch" "$@" | tee "$build/bench_stretch.txt"
 stop_all
 bash bench/program/run_program.sh "$build/wireletter" "$build/bench/program_watch" 10 \
     "$build/bench/program_floor" |
@@ -27,5 +29,5 @@ bash bench/program/run_program.sh "$build/wireletter" "$build/bench/program_watc
 echo
 echo "== Summary (full output in $build/bench_*.txt)"
 grep -hE '^(RATIO|lines of|into| +[0-9]+ boxes|per |camera|every tile|floor \()' \
-    "$build"/bench_device.txt "$build"/bench_present.txt
+    "$build"/bench_device.txt "$build"/bench_present.txt "$build"/bench_stretch.txt
 sed -n '/^== The running program/,$p' "$build"/bench_program.txt
