@@ -7,7 +7,8 @@
 # shellcheck disable=SC2034 # the variables set here are read by the test scripts
 
 readonly E2E_TITLE='Our Direct3D Program'
-readonly E2E_SCREEN=1600x1200x24 # room for the largest window the tests make
+# Room for the largest window the tests make; a test may ask for another screen first.
+readonly E2E_SCREEN=${E2E_SCREEN:-1600x1200x24}
 readonly E2E_BACK_BUFFER=800x600 # the program's back buffer: a client of its size shows it unfiltered
 E2E_PIDS=()                      # what this test started, stopped in reverse at exit
 
