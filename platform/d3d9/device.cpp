@@ -2,25 +2,14 @@
 
 #include "d3d9/transform.h"
 
-#include <atomic>
+#include "win32/client_area.h"
 
 namespace standin::d3d9 {
-namespace {
-
-std::uint64_t next_serial()
-{
-    static std::atomic<std::uint64_t> serial{0};
-    return ++serial;
-}
-
-} // namespace
-
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
       back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
       depth_(setup.depth_buffer ? back_buffer_->pixels.size() : 0, 0xFFFF), tiles_(canvas()),
-      serial_(next_serial()), world_(identity_matrix()), view_(identity_matrix()),
-      projection_(identity_matrix())
+      world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
     finisher_.device = this;
     back_buffer_->pending = &finisher_;
@@ -92,18 +81,17 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
         return D3D_OK;
     }
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
-    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE) {
+    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE &&
+        !win32::wait_for_display_refresh(target)) {
         pacer_.wait_for(target);
     }
     const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
                            back_buffer_->width * 4};
-    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_,
-                        pictures_};
+    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows()};
     bool sent = false;
-    const HRESULT shown = present_back_buffer(target, source, damage, sent);
+    const HRESULT shown = present_back_buffer(target, source, damage, picture_, sent);
     if (sent) {
         tiles_.clear_damage();
-        ++pictures_;
     }
     if (SUCCEEDED(shown)) {
         notify_present();

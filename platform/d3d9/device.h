@@ -94,8 +94,7 @@ private:
     TileRenderer tiles_;
     CallMemory calls_; // the last flush's draw calls, to repeat what they recorded
     Finisher finisher_;
-    std::uint64_t serial_;       // tells this device's presents from another's
-    std::uint64_t pictures_ = 0; // frames sent to a window, the last one's number
+    std::uint64_t picture_ = 0; // the last picture this device sent to a window, 0 for none
     // Render states by number: the platform's own end at 209, so a table of 256 holds
     // them all; any other number is kept on the side, as the platform accepts any.
     std::array<DWORD, 256> render_states_{};

@@ -1,7 +1,6 @@
-// Inside the device stand-in: IDirect3DDevice9::Present, the one part of the device that
-// talks to SDL. Stretches the back buffer over the client area of the window's SDL
-// window surface, sending only what changed since the device last showed it there, and
-// paces presents to the display refresh.
+// Inside the device stand-in: IDirect3DDevice9::Present. Stretches the back buffer over the
+// client area the window layer hands out (win32/client_area.h), sending only what changed
+// since the device last showed it there, and paces presents to the display refresh.
 #pragma once
 
 #include "d3d9/raster.h"
@@ -15,8 +14,9 @@
 namespace standin::d3d9 {
 
 // Where pacers read the time, how they sleep, and how they ask a window's display
-// refresh in Hz: the steady clock, the thread's sleep and SDL (display_refresh_rate)
-// unless a test puts its own in place to watch the deadlines without waiting for them.
+// refresh in Hz: the steady clock, the thread's sleep and the window layer
+// (win32::display_refresh_rate) unless a test puts its own in place to watch the deadlines without
+// waiting for them.
 struct PacerClock {
     std::chrono::steady_clock::time_point (*now)();
     void (*sleep_until)(std::chrono::steady_clock::time_point deadline);
@@ -26,10 +26,6 @@ struct PacerClock {
 // Puts `clock` in place for every pacer, the devices' included; null puts the real one
 // back. The clock must outlive its use.
 void set_pacer_clock(const PacerClock* clock);
-
-// The refresh rate of the window's display as SDL says it; 60 where it does not say, or
-// when the window is gone.
-double display_refresh_rate(HWND window);
 
 // Holds presents to at most one per display refresh with a steady-clock deadline.
 class PresentPacer {
@@ -48,15 +44,12 @@ private:
     int until_asked_ = 0; // waits before the rate is asked again
 };
 
-// What changed in the back buffer since the device `presenter` last showed it, which was
-// its picture number `picture` (0: none yet): per tile, row-major, a box of pixels (empty
-// when nothing changed there).
+// What changed in the back buffer since the device last showed it: per tile, row-major, a
+// box of pixels (empty when nothing changed there).
 struct Damage {
     const PixelBox* tiles;
     int columns;
     int rows;
-    std::uint64_t presenter;
-    std::uint64_t picture;
 };
 
 // Whether set_present_immediately(true), set_present_skipped(true), set_full_frames(true)
@@ -68,12 +61,12 @@ bool full_frames();
 // Tells the observer of set_present_observer, if any, that a Present succeeded.
 void notify_present();
 
-// Shows source in the window: D3DERR_INVALIDCALL when the window (or its SDL window) is
-// gone, D3D_OK with nothing shown when its client area is empty. Only the damaged tiles
-// are sent when the window still shows the picture the damage is counted from (the same
-// presenter's picture number, the same surface, nothing exposed or resized since); else
-// the whole client area. `sent` says whether the window got the frame, which is then
-// the presenter's picture number damage.picture + 1.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage, bool& sent);
+// Shows source in the window: D3DERR_INVALIDCALL when the window is gone, D3D_OK with
+// nothing shown when its client area is empty. `picture` is the number of the device's last
+// picture (0: none yet): when the window still shows it, only the damage is sent; else the
+// whole client area. `sent` says whether the window got the frame, which then becomes the
+// device's last picture.
+HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage,
+                            std::uint64_t& picture, bool& sent);
 
 } // namespace standin::d3d9

@@ -35,7 +35,7 @@ void set_present_observer(PresentObserver observer, void* context);
 void set_full_frames(bool on);
 
 // What Presents have sent to windows since the process started: client-area pixels
-// rewritten and rectangles handed to SDL_UpdateWindowSurfaceRects.
+// rewritten and rectangles handed to the window layer.
 struct PresentFigures {
     long long presents = 0; // that showed something (not skipped, not minimised)
     long long pixels = 0;

@@ -4,6 +4,7 @@
 // told to, so nothing here waits for real time.
 #include "d3d9/present.h"
 #include "device_fixture.h"
+#include "win32/client_area.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,7 @@ const standin::d3d9::PacerClock kTestClock{
     [](HWND window) {
         record.asked.push_back(window);
         if (record.rates.empty()) {
-            return standin::d3d9::display_refresh_rate(window);
+            return standin::win32::display_refresh_rate(window);
         }
         const std::size_t n = std::min(record.asked.size(), record.rates.size());
         return record.rates[n - 1];
