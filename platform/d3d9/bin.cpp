@@ -53,7 +53,8 @@ void Bins::list_line(const PlannedLine& line, int command)
 
 void Bins::list_box(const PixelBox& box, int command)
 {
-    for_each_cell(box, kShift, [&](int column, int row) { list(row * columns_ + column, command); });
+    for_each_cell(box, kShift,
+                  [&](int column, int row) { list(row * columns_ + column, command); });
 }
 
 void Bins::list_again(int first, int count)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace standin::d3d9 {
@@ -13,6 +14,14 @@ namespace standin::d3d9 {
 struct PixelBox {
     int left, top, right, bottom;
     bool operator==(const PixelBox&) const = default;
+};
+
+// A block of 32-bit X8R8G8B8 pixels in memory; pitch in bytes.
+struct PixelRect {
+    std::uint32_t* pixels;
+    int width;
+    int height;
+    int pitch;
 };
 
 inline bool empty(const PixelBox& b)
@@ -79,8 +88,8 @@ template <typename T> void fill_box(T* buffer, int width, const PixelBox& box, T
 // Copies width x height elements from (from_x, from_y) of one row-major buffer to
 // (to_x, to_y) of another, each of its own width.
 template <typename T>
-void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int to_width,
-              int to_x, int to_y, int width, int height)
+void copy_box(const T* from, int from_width, int from_x, int from_y, T* to, int to_width, int to_x,
+              int to_y, int width, int height)
 {
     for (int y = 0; y < height; ++y) {
         std::memcpy(at(to, to_width, to_x, to_y + y), at(from, from_width, from_x, from_y + y),

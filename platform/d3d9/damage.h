@@ -13,7 +13,7 @@ namespace standin::d3d9 {
 
 class Damage {
 public:
-    static constexpr int kShift = 6;         // cells of 64 x 64 pixels
+    static constexpr int kShift = 6;        // cells of 64 x 64 pixels
     static constexpr int kRectangles = 256; // sent per present, at most
 
     // For a back buffer of width x height pixels, all of it changed: nothing is shown yet.

@@ -9,6 +9,7 @@
 #include "d3d9/pace.h"
 #include "d3d9/present.h"
 #include "d3d9/refcount.h"
+#include "d3d9/standin.h"
 #include "d3d9/vertex_buffer.h"
 
 #include <array>

@@ -16,12 +16,11 @@
 #pragma once
 
 #include "d3d9/bin.h"
-#include "d3d9/damage.h"
 #include "d3d9/d3d9.h"
+#include "d3d9/damage.h"
 #include "d3d9/pages.h"
 #include "d3d9/rasterize.h"
 #include "d3d9/record.h"
-#include "d3d9/standin.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "d3d9/damage.h"
-#include "d3d9/standin.h"
 #include "win32/client_area.h"
 
 #include <array>

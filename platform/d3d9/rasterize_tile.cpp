@@ -28,14 +28,14 @@ Canvas TileBuffers::draw(const Canvas& target, const PixelBox& box, const Start&
     if (start.colour) {
         fill_box(local.colour, w, all, start.colour_value);
     } else {
-        copy_box<std::uint32_t>(target.colour, target.width, box.left, box.top, local.colour, w,
-                                0, 0, w, h);
+        copy_box<std::uint32_t>(target.colour, target.width, box.left, box.top, local.colour, w, 0,
+                                0, w, h);
     }
     if (local.depth != nullptr && start.depth) {
         fill_box(local.depth, w, all, start.z);
     } else if (local.depth != nullptr) {
-        copy_box<std::uint16_t>(target.depth, target.width, box.left, box.top, local.depth, w, 0,
-                                0, w, h);
+        copy_box<std::uint16_t>(target.depth, target.width, box.left, box.top, local.depth, w, 0, 0,
+                                w, h);
     }
     for (const std::int32_t index : commands) {
         const Command& command = record.command(index);

@@ -10,8 +10,8 @@ static_assert(sizeof(Command) == sizeof(PlannedLine) + sizeof(FillCommand) + 8 &
                   std::is_trivially_copyable_v<Command>,
               "commands compare byte for byte: no padding");
 
-constexpr std::size_t kCalls = 1024;          // remembered per flush, at most
-constexpr std::size_t kInputBytes = 65536;    // their inputs, at most
+constexpr std::size_t kCalls = 1024;       // remembered per flush, at most
+constexpr std::size_t kInputBytes = 65536; // their inputs, at most
 
 } // namespace
 

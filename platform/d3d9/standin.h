@@ -3,6 +3,7 @@
 // seam; the product's own paths read none of it but the switches below.
 #pragma once
 
+#include "d3d9/box.h"
 #include "d3d9/d3d9.h"
 
 #include <cstdint>
@@ -40,14 +41,6 @@ struct FrameReading {
     long long pixels = 0;
 };
 FrameReading last_frame(IDirect3DDevice9* device);
-
-// A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
-struct PixelRect {
-    std::uint32_t* pixels;
-    int width;
-    int height;
-    int pitch;
-};
 
 // The scaling Present applies: every destination pixel (x, y) shows the source
 // pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.
