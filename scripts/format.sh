@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The checkout's sources, new ones not yet added included; in a tree that is not a git checkout, those outside build trees.
+# The checkout's sources, new ones not yet added included; in a tree that is not a git
+# checkout, those outside build trees.
 if listed=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null); then
     mapfile -t files <<<"$listed"
 else
