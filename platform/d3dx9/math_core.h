@@ -2,7 +2,7 @@
 // as the platform's (a matrix with m[4][4], a vector with x, y, z): the builders, the
 // product, the vector helpers and the matrix stack's rules. The Linux stand-in
 // instantiates them with its own declarations; the Windows program, where d3dx9_43.dll is
-// missing, with the platform headers' (d3dx9_fallback.cpp). Include it after the
+// missing, with the platform headers' (windows_d3dx9.cpp). Include it after the
 // declarations of HRESULT, ULONG, D3D_OK, D3DERR_INVALIDCALL and E_OUTOFMEMORY.
 // Row vectors throughout: a point is [x y z 1] * M. Every builder returns null and writes
 // nothing when handed a null pointer (the platform would crash; ours refuses instead).
