@@ -1,6 +1,6 @@
 # Installing the demo as a desktop program, and its Debian package (cpack -G DEB):
-# the program in bin/, its desktop entry in share/applications and its icon, drawn from
-# the program's own frame by scripts/make-icon.sh, in the hicolor theme.
+# the program in bin/, its desktop entry in share/applications and its icons, drawn from
+# the program's own frame by scripts/make-icon.sh, in the hicolor theme's sizes.
 # A desktop entry and a Debian package belong to Linux desktops; the Windows build has
 # neither.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
@@ -11,11 +11,14 @@ include(GNUInstallDirs)
 install(TARGETS wireletter RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/wireletter.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/wireletter.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+foreach(size 16 24 32 48 64 128 256)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/icons/wireletter-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME wireletter.png)
+endforeach()
 
 set(CPACK_PACKAGE_NAME wireletter)
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The wireletter developers")
 set(CPACK_PACKAGE_CONTACT "The wireletter developers <maintainers@users.noreply.c-seed-1846ab48.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
