@@ -14,13 +14,13 @@ test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
 # software GL that SDL's window surface on Wayland is drawn through.
 test_packages+=(weston libdecor-0-plugin-1-cairo libgl1-mesa-dri libegl-mesa0)
 # The Debian package's test: cpack's search for its dependencies, the desktop entry's check.
-test_packages+=(dpkg-dev file desktop-file-utils)
+test_packages+=(dpkg-dev file desktop-file-utils lintian)
 # The Windows build (cross toolchain), and for its tests GoogleTest's sources and the
 # Windows runtime with the OpenGL and X libraries it only recommends but draws with.
 windows_packages=(cmake make g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
-windows_test_packages=(googletest wine64 libgl1-mesa-dri libglx-mesa0 libxrandr2 libxrender1
+windows_test_packages=(googletest wine64 icoutils libgl1-mesa-dri libglx-mesa0 libxrandr2 libxrender1
                        libxcursor1 libxi6 libxcomposite1 libxinerama1 libxxf86vm1)
-asset_packages=(webp)
+asset_packages=(webp imagemagick icoutils)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
