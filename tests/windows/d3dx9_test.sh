@@ -32,4 +32,4 @@ note "without d3dx9_43.dll: the window, the grid and the letter; closed with exi
 first_picture with runtime
 "$RUNTIME_PICTURE" same with.png without.png >same.txt ||
     fail "the pictures with and without d3dx9_43.dll differ: $(cat same.txt)"
-note "the same picture with d3dx9_43.dll: $(cat same.txt) pixels differ outside the letter"
+note "the same picture with d3dx9_43.dll: $(cut -d " " -f 2 same.txt) pixels differ outside the letter"
