@@ -5,11 +5,11 @@
 // or with too little grid), so that no failure to read passes for a different view.
 #include "picture.h"
 #include "x11_session.h"
+#include "x11_wait.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <signal.h>
@@ -120,18 +120,6 @@ int close(const Arguments& arguments)
     });
 }
 
-// Whether process `pid` runs: it exists and has not ended (a zombie not yet reaped has).
-bool process_runs(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) {
-        return false;
-    }
-    const std::size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
-}
-
 // The signal follows the window's end by as little as this process can make it, so that
 // it reaches a program that is shutting down rather than one that is gone. Prints
 // `signalled yes` when the program still ran at that moment, `signalled no` when not.
@@ -144,7 +132,7 @@ int close_then_signal(const Arguments& arguments)
         if (!session.close_and_await_destroy(window, timeout_ms, error)) {
             return false;
         }
-        const bool runs = process_runs(pid);
+        const bool runs = probe::process_runs(pid);
         if (runs && kill(pid, signal) != 0) {
             error = "cannot signal process " + std::to_string(pid) + ": " + std::strerror(errno);
             return false;
