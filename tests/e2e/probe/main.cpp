@@ -33,6 +33,10 @@ const char* const kUsage =
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
     "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
+    "       x11probe no-extents-wm MS [SIGNAL]\n"
+    "                                     a window manager that never sets _NET_FRAME_EXTENTS,\n"
+    "                                     for MS; with SIGNAL, sent to the first window's\n"
+    "                                     process right after its map, until that process ends\n"
     "       x11probe crop FILE X Y W H OUT\n"
     "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
@@ -187,6 +191,17 @@ int hold_maps(const Arguments& arguments)
     return 0;
 }
 
+int no_extents_wm(const Arguments& arguments)
+{
+    const int signal = arguments.size() > 1 ? std::stoi(arguments[1]) : 0;
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !session->manage_without_extents(std::stoi(arguments[0]), signal, error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
 int crop(const Arguments& arguments)
 {
     Image image;
@@ -292,6 +307,7 @@ int main(int argc, char** argv)
         {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
+        {"no-extents-wm", {1, 2, no_extents_wm}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

@@ -56,6 +56,16 @@ public:
     // `timeout_ms`, printing "ready" once it does, and maps nothing it is asked to: a
     // window manager that drops every request. Fails when a window manager is running.
     bool hold_maps(int timeout_ms, std::string& error);
+    // Stands as a window manager that announces itself (_NET_SUPPORTING_WM_CHECK, and
+    // _NET_FRAME_EXTENTS among _NET_SUPPORTED) but never sets a window's frame extents:
+    // it maps and configures windows as asked, for `timeout_ms` or until the first window
+    // it mapped is destroyed. Prints "ready", then "mapped ID" for each window it maps and
+    // "pictured MS" when that window is first drawn, MS after its map. With a `signal`
+    // (not 0), sends it to the first mapped window's process (_NET_WM_PID) right after
+    // the map and prints "signalled PID", then "closed MS" once the window is unmapped or
+    // destroyed and "ended MS" once that process has ended, MS after the signal; it ends
+    // with that process. Takes its announcement back when it ends.
+    bool manage_without_extents(int timeout_ms, int signal, std::string& error);
     // Counts KeyPress events delivered to the window, auto-repeats included, from the
     // moment it prints "ready" until a key went up and nothing followed for a while, or
     // `timeout_ms` passed.
