@@ -37,6 +37,8 @@ const char* const kUsage =
     "                                     a window manager that never sets _NET_FRAME_EXTENTS,\n"
     "                                     for MS; with SIGNAL, sent to the first window's\n"
     "                                     process right after its map, until that process ends\n"
+    "       x11probe first-picture WINDOW FILE restore|uncover|resize W H\n"
+    "                                     the event, then the first picture presented after it\n"
     "       x11probe crop FILE X Y W H OUT\n"
     "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
@@ -202,6 +204,31 @@ int no_extents_wm(const Arguments& arguments)
     return 0;
 }
 
+int first_picture(const Arguments& arguments)
+{
+    const std::map<std::string, WindowEvent> events = {{"restore", WindowEvent::restore},
+                                                       {"uncover", WindowEvent::uncover},
+                                                       {"resize", WindowEvent::resize}};
+    const auto event = events.find(arguments[2]);
+    const bool sized = event != events.end() && event->second == WindowEvent::resize;
+    if (event == events.end() || arguments.size() != (sized ? 5U : 3U)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const int width = sized ? std::stoi(arguments[3]) : 0;
+    const int height = sized ? std::stoi(arguments[4]) : 0;
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        FirstPicture picture;
+        if (!session.first_picture(window, event->second, width, height, picture, error) ||
+            !write_png(arguments[1], picture.image, error)) {
+            return false;
+        }
+        std::printf("after %.1f\ngap %.1f\nsize %d %d\n", picture.after_ms, picture.gap_ms,
+                    picture.image.width, picture.image.height);
+        return true;
+    });
+}
+
 int crop(const Arguments& arguments)
 {
     Image image;
@@ -308,6 +335,7 @@ int main(int argc, char** argv)
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
         {"no-extents-wm", {1, 2, no_extents_wm}},
+        {"first-picture", {3, 5, first_picture}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();
