@@ -27,7 +27,8 @@ const char* const kUsage =
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
     "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
     "                                     close, then signal number SIGNAL to PID the moment\n"
-    "                                     the window is destroyed, if PID still runs\n"
+    "                                     the window is destroyed (waiting up to MS for it;\n"
+    "                                     0: the moment the close is delivered), if PID runs\n"
     "       x11probe maximize WINDOW on|off\n"
     "                                     asks the window manager to maximise it, or not\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
@@ -127,15 +128,18 @@ int close(const Arguments& arguments)
 }
 
 // The signal follows the window's end by as little as this process can make it, so that
-// it reaches a program that is shutting down rather than one that is gone. Prints
-// `signalled yes` when the program still ran at that moment, `signalled no` when not.
+// it reaches a program that is shutting down rather than one that is gone; or, with no
+// time to wait, the close request's delivery, so that it reaches a program that has a
+// close to read. Prints `signalled yes` when the program still ran at that moment,
+// `signalled no` when not.
 int close_then_signal(const Arguments& arguments)
 {
     const auto pid = static_cast<pid_t>(std::stol(arguments[1]));
     const int signal = std::stoi(arguments[2]);
     const int timeout_ms = std::stoi(arguments[3]);
     return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
-        if (!session.close_and_await_destroy(window, timeout_ms, error)) {
+        if (timeout_ms == 0 ? !session.request_close(window, error)
+                            : !session.close_and_await_destroy(window, timeout_ms, error)) {
             return false;
         }
         const bool runs = probe::process_runs(pid);
