@@ -1,6 +1,6 @@
 // Stands in for the Direct3D 9 runtime (d3d9.h, d3d9types.h) with a software device:
 // a line rasterizer into an X8R8G8B8 back buffer with a 16-bit depth buffer, presented
-// into the SDL window behind the device window.
+// into the client area of the device window.
 // Implements: Direct3DCreate9, IDirect3D9::CreateDevice, and on the device SetRenderState,
 // GetRenderState, CreateVertexBuffer, Clear, BeginScene, EndScene, SetFVF, GetFVF,
 // SetTransform, GetTransform, GetViewport, SetStreamSource, DrawPrimitive (LINELIST,

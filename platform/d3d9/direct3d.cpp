@@ -2,7 +2,6 @@
 // with an X8R8G8B8 (or A8R8G8B8) back buffer and an optional D16 depth buffer.
 #include "d3d9/device.h"
 #include "d3d9/standin.h"
-#include "win32/sdl_bridge.h"
 #include "win32/win32.h"
 
 #include <algorithm>
@@ -109,7 +108,7 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
         return checked;
     }
     const HWND window = pp->hDeviceWindow != nullptr ? pp->hDeviceWindow : focusWindow;
-    if (window == nullptr || standin::win32::sdl_window(window) == nullptr) {
+    if (window == nullptr || IsWindow(window) == FALSE) {
         return D3DERR_INVALIDCALL;
     }
     D3DPRESENT_PARAMETERS settled = *pp;
