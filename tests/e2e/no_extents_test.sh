@@ -17,9 +17,9 @@ readonly SHOWN_WITHIN_MS=1500
 # wait for the frame, and that wait starts after the signal (sent once the window is
 # mapped, before the program hears of it), so a wait that does not look at the signal
 # closes the window no sooner than this. The end of the process comes after, with a
-# teardown that is not the wait's (under ASan its leak check alone takes a few hundred
-# milliseconds): it has the README's "well under a second".
-readonly CLOSED_WITHIN_MS=300 ENDED_WITHIN_MS=1000
+# teardown that is not the wait's: well under a second (15 ms here), but under ASan its
+# leak check alone takes a few hundred milliseconds, up to 1.7 s seen on two busy cores.
+readonly CLOSED_WITHIN_MS=300 ENDED_WITHIN_MS=3000
 
 start_xvfb
 

@@ -75,9 +75,10 @@ expect_signal_exit TERM "in the loop"
 # In the loop, right after a close request: x11probe signals the program the moment the
 # request is delivered, if it still runs, which it does unless it read and carried out the
 # close within those microseconds. Either way the outcome is the same: the program ends
-# once, with exit code 0 within 1 s and nothing on stderr.
+# once, with exit code 0 within 1 s and nothing on stderr (where a sanitized build's leak
+# check would list the leaks it was told to pass over).
 for ((round = 1; round <= 3; round++)); do
-    start_program
+    start_program "LSAN_OPTIONS=${LSAN_OPTIONS:-}:print_suppressions=0"
     find_window
     sent=$("$X11PROBE" close-then-signal "$WINDOW" "$PROGRAM_PID" 2 0) ||
         fail "could not close the window and signal the program"
