@@ -5,7 +5,6 @@
 #include "x11_session.h"
 #include "x11_wait.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/shape.h>
@@ -23,7 +22,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds kQuiet{4};
 // How long an event and the presents it brings may take on a loaded machine.
 constexpr milliseconds kBound{5000};
-// How long the cover stays over the window: a few presents go to it meanwhile.
+// How long the cover stays over the window: a few presents go to the covered window.
 constexpr milliseconds kCovered{100};
 // The cover leaves a strip of this share of the window's width open at its centre,
 // where the demo's letter turns, so that its presents stay in sight.
@@ -42,7 +41,7 @@ public:
         return next([this](const XEvent& e) { return is_damage(e); }, deadline);
     }
 
-    // Waits for an event `wanted` finds; false at the deadline. Damage is passed over.
+    // Waits for an event that `wanted` finds, passing over the others; false at the deadline.
     bool next(const std::function<bool(const XEvent&)>& wanted, Clock::time_point deadline)
     {
         XEvent event;
@@ -65,8 +64,8 @@ public:
         return Clock::now() < deadline ? std::optional(last) : std::nullopt;
     }
 
-    // Drops what came before now: the server's report of the whole window when the damage
-    // object was made, and what the window was sent before the event.
+    // Drops what came so far, such as the server's report of the whole window when the
+    // damage object was made.
     void drop_queued()
     {
         while (XPending(display_) != 0) {

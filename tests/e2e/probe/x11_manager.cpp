@@ -18,6 +18,9 @@ namespace {
 
 using probe::Clock;
 
+// How long after the end of a signalled process its window's going is still looked for.
+constexpr std::chrono::milliseconds kCloseAfterEnd{1000};
+
 Atom atom(Display* display, const char* name)
 {
     return XInternAtom(display, name, False);
@@ -97,13 +100,24 @@ public:
     {
     }
 
-    bool done() const { return done_; }
+    // Without a signal to send, the manager's work ends with the first window; with one,
+    // once the process has ended and the window is gone, which the server may tell a
+    // little after the end of the process (or never, when it is gone unseen).
+    bool done() const
+    {
+        if (signal_ == 0) {
+            return destroyed_;
+        }
+        return ended_ && (closed_ || Clock::now() >= ended_at_ + kCloseAfterEnd);
+    }
 
     // How long the next wait for an event may be: short while a process is watched.
     Clock::time_point wait_until(Clock::time_point deadline) const
     {
-        return watched_ == 0 ? deadline
-                             : std::min(deadline, Clock::now() + std::chrono::milliseconds(1));
+        if (signalled_ && !ended_) {
+            return std::min(deadline, Clock::now() + std::chrono::milliseconds(1));
+        }
+        return ended_ && !closed_ ? std::min(deadline, ended_at_ + kCloseAfterEnd) : deadline;
     }
 
     void handle(const XEvent& event)
@@ -125,10 +139,10 @@ public:
     // Ends the watch once the watched process has ended.
     void look_at_watched()
     {
-        if (watched_ != 0 && !probe::process_runs(watched_)) {
+        if (signalled_ && !ended_ && !probe::process_runs(watched_)) {
+            ended_ = true;
+            ended_at_ = Clock::now();
             say("ended " + std::to_string(elapsed_ms(signalled_at_)));
-            watched_ = 0;
-            done_ = true;
         }
     }
 
@@ -156,6 +170,7 @@ private:
             const pid_t pid = owner(display_, window);
             if (pid > 0 && kill(pid, signal_) == 0) {
                 signalled_at_ = Clock::now();
+                signalled_ = true;
                 watched_ = pid;
                 say("signalled " + std::to_string(pid));
             }
@@ -172,15 +187,14 @@ private:
                          static_cast<unsigned>(request.value_mask & ~CWSibling), &changes);
     }
 
-    // The first window unmapped, or destroyed: its program has closed it. Without a
-    // signal to send, the manager's work ends with that window.
+    // The first window unmapped, or destroyed: its program has closed it.
     void gone(bool destroyed)
     {
-        if (watched_ != 0 && !closed_) {
+        if (signalled_ && !closed_) {
             closed_ = true;
             say("closed " + std::to_string(elapsed_ms(signalled_at_)));
         }
-        done_ = done_ || (destroyed && signal_ == 0);
+        destroyed_ = destroyed_ || destroyed;
     }
 
     void pictured()
@@ -197,10 +211,13 @@ private:
     Window first_ = None;
     Clock::time_point mapped_at_;
     bool pictured_ = false;
-    bool closed_ = false;
+    bool destroyed_ = false;
+    bool signalled_ = false;
     pid_t watched_ = 0;
     Clock::time_point signalled_at_;
-    bool done_ = false;
+    bool closed_ = false;
+    bool ended_ = false;
+    Clock::time_point ended_at_;
 };
 
 } // namespace
