@@ -1,30 +1,23 @@
 #include "d3d9/device.h"
 
+#include "d3d9/surface.h"
 #include "d3d9/transform.h"
-
-#include <atomic>
+#include "win32/win32.h"
 
 namespace standin::d3d9 {
-namespace {
-
-std::uint64_t next_serial()
-{
-    static std::atomic<std::uint64_t> serial{0};
-    return ++serial;
-}
-
-} // namespace
-
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
-      back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
-      depth_(setup.depth_buffer ? back_buffer_->pixels.size() : 0, 0xFFFF), tiles_(canvas()),
-      serial_(next_serial()), world_(identity_matrix()), view_(identity_matrix()),
-      projection_(identity_matrix())
+      frame_(std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer)),
+      world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
-    finisher_.device = this;
-    back_buffer_->pending = &finisher_;
-    render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
+    set_default_state(setup.depth_buffer);
+}
+
+void Device::set_default_state(bool depth_buffer)
+{
+    render_states_.fill(0);
+    other_states_.clear();
+    render_states_[D3DRS_ZENABLE] = depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
     render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     render_states_[D3DRS_ZWRITEENABLE] = TRUE;
     render_states_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
@@ -33,28 +26,85 @@ Device::Device(const DeviceSetup& setup)
     render_states_[D3DRS_LASTPIXEL] = TRUE;
     render_states_[D3DRS_CLIPPING] = TRUE;
     render_states_[D3DRS_AMBIENT] = 0;
+    world_ = identity_matrix();
+    view_ = identity_matrix();
+    projection_ = identity_matrix();
+    fvf_ = 0;
+    stream_ = Ref<VertexBuffer>();
+    stream_offset_ = 0;
+    stream_stride_ = 0;
+    in_scene_ = false;
 }
 
-// A surface may outlive the device: it finds the frame drawn.
-Device::~Device()
+bool Device::lost()
 {
-    flush();
-    back_buffer_->pending = nullptr;
+    lost_ = lost_ || devices_lost();
+    return lost_;
 }
 
-void Device::flush()
+HRESULT Device::TestCooperativeLevel()
 {
-    tiles_.set_always_draw(full_frames());
-    if (tiles_.flush(back_buffer_->take_written())) {
-        calls_.next_flush();
+    if (!lost()) {
+        return D3D_OK;
     }
+    return devices_lost() ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
 }
 
-void Device::flush_if_locked()
+// As the platform: the device is made again from the parameters, its state back to the
+// defaults and its vertex buffers (all managed) kept; refused while a surface of the back
+// buffer is still held, or while the device cannot be reset yet. A Reset that fails leaves
+// the device lost.
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
 {
-    if (back_buffer_->open_locks > 0) {
-        flush();
+    if (pp == nullptr) {
+        return D3DERR_INVALIDCALL;
     }
+    if (lost() && devices_lost()) {
+        return D3DERR_DEVICELOST;
+    }
+    const HWND window = pp->hDeviceWindow != nullptr ? pp->hDeviceWindow : window_;
+    if (const HRESULT checked = check_parameters(*pp); checked != D3D_OK) {
+        return checked;
+    }
+    if (frame_.use_count() > 1 || IsWindow(window) == FALSE) {
+        return D3DERR_INVALIDCALL;
+    }
+    D3DPRESENT_PARAMETERS settled = *pp;
+    const DeviceSetup setup = settle(direct3d_.get(), window, settled);
+    try {
+        frame_ =
+            std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer);
+    } catch (const std::bad_alloc&) {
+        lost_ = true; // the old frame stays, for the calls that come until the next Reset
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *pp = settled;
+    window_ = setup.window;
+    interval_ = setup.interval;
+    set_default_state(setup.depth_buffer);
+    lost_ = false;
+    return D3D_OK;
+}
+
+FrameReading Device::reading() const
+{
+    FrameReading reading;
+    for (const Tile& tile : frame_->tiles()) {
+        ++reading.tiles;
+        reading.tiles_drawn += tile.drawn ? 1 : 0;
+    }
+    reading.rectangles = presenter_.sent_count();
+    for (int i = 0; i < presenter_.sent_count(); ++i) {
+        const win32::ClientRect& r = presenter_.sent()[i];
+        reading.pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+    return reading;
+}
+
+FrameReading last_frame(IDirect3DDevice9* device)
+{
+    const auto* ours = dynamic_cast<const Device*>(device);
+    return ours != nullptr ? ours->reading() : FrameReading{};
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
@@ -67,7 +117,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
     if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) {
         return D3DERR_INVALIDCALL;
     }
-    Surface* made = create_object<Surface>(back_buffer_);
+    Surface* made = create_object<Surface>(frame_);
     if (made == nullptr) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -78,8 +128,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 // Source and destination rectangles and dirty regions are not supported; another window
 // may stand in for the device window. The frame is drawn before the wait for the refresh,
 // while what recorded it is still in the cache (measured: a few per cent less CPU than
-// drawing after the wait), and only what changed since this device last showed it in that
-// window is sent.
+// drawing after the wait).
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
 {
@@ -87,24 +136,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     if (in_scene_ || sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    flush();
-    if (present_skipped()) {
-        return D3D_OK;
+    if (lost()) {
+        return D3DERR_DEVICELOST; // nothing is drawn or shown until a Reset
     }
+    frame_->flush();
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
-    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE) {
-        pacer_.wait_for(target);
-    }
-    const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
-                           back_buffer_->width * 4};
-    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows(), serial_,
-                        pictures_};
-    bool sent = false;
-    const HRESULT shown = present_back_buffer(target, source, damage, sent);
-    if (sent) {
-        tiles_.clear_damage();
-        ++pictures_;
-    }
+    pacer_.pace(target, interval_);
+    const HRESULT shown = presenter_.present(target, frame_->pixels(), frame_->damage());
     if (SUCCEEDED(shown)) {
         notify_present();
     }
@@ -171,12 +209,8 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 // The device has no SetViewport: the viewport is always the whole back buffer, z 0..1.
 D3DVIEWPORT9 Device::viewport() const
 {
-    return {0,
-            0,
-            static_cast<DWORD>(back_buffer_->width),
-            static_cast<DWORD>(back_buffer_->height),
-            0.0f,
-            1.0f};
+    return {0,    0,   static_cast<DWORD>(frame_->width()), static_cast<DWORD>(frame_->height()),
+            0.0f, 1.0f};
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)

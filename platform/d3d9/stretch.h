@@ -7,7 +7,7 @@
 // the two rows of y mixed alike. The same size is a plain copy.
 #pragma once
 
-#include "d3d9/raster.h"
+#include "d3d9/box.h"
 #include "d3d9/standin.h"
 
 namespace standin::d3d9 {

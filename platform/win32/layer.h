@@ -23,6 +23,9 @@ bool video_running();
 // Whether the device can present into the window: false, with the reason, where the
 // driver gives no surface to draw into.
 bool can_present(SDL_Window* window, std::string& why);
+// Records why SDL could not make a window, with a code for the kind of failure: SDL
+// reports every one alike.
+void fail_window_creation(const char* sdl_error);
 
 // wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
 std::string wayland_refusal();
@@ -36,6 +39,18 @@ struct ClassInfo {
 std::optional<ClassInfo> find_class(LPCWSTR name, HINSTANCE instance);
 HINSTANCE module_instance();
 bool is_arrow_cursor(HCURSOR cursor);
+
+// sdl_client_area.cpp: a window surface as Present last found it; another one, or the same
+// one resized, holds none of what was shown.
+struct SurfaceKey {
+    const SDL_Surface* surface = nullptr;
+    const void* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    Uint32 format = 0;
+    bool operator==(const SurfaceKey&) const = default;
+};
 
 // windows.cpp: the table of live windows. A record's address is good until the next
 // call that may run a window procedure; look it up again after one.
@@ -58,6 +73,10 @@ struct WindowRecord {
     bool size_reported = false;
     WPARAM size_kind = 0;
     LPARAM size = 0;
+    // The picture Present last showed in it (win32/client_area.h), 0 once it may be lost,
+    // and the surface it was drawn into.
+    std::uint64_t picture = 0;
+    SurfaceKey surface_key;
 };
 WindowRecord* find_window(HWND window);
 HWND window_from_sdl_id(Uint32 id);

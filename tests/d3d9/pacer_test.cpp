@@ -2,8 +2,9 @@
 // rate asked of the window's display each second, no wait when the presentation is
 // immediate. Watched through a clock of the test's own that moves only when slept on or
 // told to, so nothing here waits for real time.
-#include "d3d9/present.h"
+#include "d3d9/pace.h"
 #include "device_fixture.h"
+#include "win32/client_area.h"
 
 #include <algorithm>
 #include <chrono>
@@ -40,7 +41,7 @@ const standin::d3d9::PacerClock kTestClock{
     [](HWND window) {
         record.asked.push_back(window);
         if (record.rates.empty()) {
-            return standin::d3d9::display_refresh_rate(window);
+            return standin::win32::display_refresh_rate(window);
         }
         const std::size_t n = std::min(record.asked.size(), record.rates.size());
         return record.rates[n - 1];

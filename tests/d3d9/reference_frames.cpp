@@ -255,7 +255,8 @@ void writes(const Script& s, int index, Frame& f)
 // and line is one command of the device's record: sized for a record of 4096 commands,
 // the first strip fills it 3496 lines in and a flush splits that draw; the next flush then
 // holds 600 commands where the second strip begins, as many as the first strip began at
-// in the flush before, and draws straight into the buffers only after 1024 commands.
+// in the flush before, the one place where the device could take the split draw's record
+// for the second strip's.
 Frame full_record(const Script& s)
 {
     Frame f;

@@ -1,0 +1,213 @@
+// The client area that Present draws into (client_area.h), on SDL: the window surface, sent
+// to the screen with SDL_UpdateWindowSurfaceRects. A window's picture is forgotten when SDL
+// reports an event after which the window system may have lost it, and when SDL hands out
+// another surface. Events are taken from the display twice per present, cheaply: before the
+// pixels are handed out, for what came while the device waited for the refresh, and after
+// they are sent, for what came while they went. On X11 the update ends in a round trip to
+// the server, so any loss the server caused before it drew them is known then.
+#include "win32/client_area.h"
+#include "win32/layer.h"
+
+#include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
+
+#include <vector>
+
+namespace {
+
+using standin::win32::detail::WindowRecord;
+
+struct ClientAreaState {
+    ClientAreaState() { rects.reserve(256); } // as many as a present sends, at most
+
+    bool watching = false;
+    // The pixels handed out for a window surface that is not 32-bit XRGB or ARGB, or must be
+    // locked: converted into the surface when they are shown.
+    std::vector<std::uint32_t> scratch;
+    std::vector<SDL_Rect> rects; // the rectangles as SDL takes them
+};
+
+ClientAreaState client_area;
+
+// Called by SDL for every event it queues, as it queues it.
+int forget_lost_pictures(void* /*context*/, SDL_Event* event)
+{
+    if (event->type != SDL_WINDOWEVENT) {
+        return 1;
+    }
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+        HWND window = standin::win32::detail::window_from_sdl_id(event->window.windowID);
+        if (WindowRecord* record = standin::win32::detail::find_window(window)) {
+            record->picture = 0;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+// Whether the display may have events for the program that SDL has not taken yet. On X11,
+// `read` also reads what the server has sent (a system call); without it only what is
+// already in Xlib's queue counts. Other drivers are always asked.
+bool events_waiting(SDL_Window* sdl, bool read)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        return XEventsQueued(info.info.x11.display, read ? QueuedAfterReading : QueuedAlready) > 0;
+    }
+#else
+    (void)sdl;
+    (void)read;
+#endif
+    return true;
+}
+
+// Takes the display's news, so that the watch above sees it now.
+void take_news(SDL_Window* sdl, bool read)
+{
+    if (!client_area.watching) {
+        client_area.watching = true; // SDL keeps it while video runs, until the process exits
+        SDL_AddEventWatch(forget_lost_pictures, nullptr);
+    }
+    if (events_waiting(sdl, read)) {
+        SDL_PumpEvents();
+    }
+}
+
+bool direct(const SDL_Surface* surface)
+{
+    const Uint32 format = surface->format->format;
+    return !SDL_MUSTLOCK(surface) &&
+           (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888);
+}
+
+standin::win32::detail::SurfaceKey key_of(const SDL_Surface* surface)
+{
+    return {surface,    surface->pixels, surface->w,
+            surface->h, surface->pitch,  surface->format->format};
+}
+
+// The scratch pixels of the rectangles, converted into a surface of another format.
+bool convert_into(SDL_Surface* surface, const standin::win32::ClientRect* rects, int count)
+{
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        return false;
+    }
+    const int bytes = surface->format->BytesPerPixel;
+    for (int i = 0; i < count; ++i) {
+        const standin::win32::ClientRect& r = rects[i];
+        SDL_ConvertPixels(r.right - r.left, r.bottom - r.top, SDL_PIXELFORMAT_XRGB8888,
+                          client_area.scratch.data() +
+                              static_cast<std::ptrdiff_t>(r.top) * surface->w + r.left,
+                          surface->w * 4, surface->format->format,
+                          static_cast<unsigned char*>(surface->pixels) +
+                              static_cast<std::ptrdiff_t>(r.top) * surface->pitch +
+                              static_cast<std::ptrdiff_t>(r.left) * bytes,
+                          surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return true;
+}
+
+} // namespace
+
+namespace standin::win32 {
+
+Client client_pixels(HWND window, ClientPixels& out)
+{
+    WindowRecord* record = detail::find_window(window);
+    if (record == nullptr) {
+        return Client::gone;
+    }
+    SDL_Window* sdl = record->sdl;
+    take_news(sdl, true);
+    record = detail::find_window(window); // the watch may not remove it, but look again
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    if ((SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0 || width <= 0 || height <= 0) {
+        return Client::empty;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    if (surface == nullptr) {
+        return Client::gone;
+    }
+    if (!(key_of(surface) == record->surface_key)) {
+        record->surface_key = key_of(surface);
+        record->picture = 0;
+    }
+    if (direct(surface)) {
+        out = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+               record->picture};
+        return Client::ready;
+    }
+    client_area.scratch.resize(static_cast<std::size_t>(surface->w) * surface->h);
+    out = {client_area.scratch.data(), surface->w, surface->h, surface->w * 4, record->picture};
+    return Client::ready;
+}
+
+Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::uint64_t picture)
+{
+    WindowRecord* record = detail::find_window(window);
+    SDL_Surface* surface = record != nullptr ? SDL_GetWindowSurface(record->sdl) : nullptr;
+    if (surface == nullptr || !(key_of(surface) == record->surface_key)) {
+        return Shown::failed; // not the surface client_pixels handed out
+    }
+    if (!direct(surface) && !convert_into(surface, rects, count)) {
+        return Shown::failed;
+    }
+    if (count > 0) {
+        std::vector<SDL_Rect>& sdl_rects = client_area.rects;
+        sdl_rects.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const ClientRect& r = rects[i];
+            sdl_rects[static_cast<std::size_t>(i)] = {r.left, r.top, r.right - r.left,
+                                                      r.bottom - r.top};
+        }
+        SDL_UpdateWindowSurfaceRects(record->sdl, sdl_rects.data(), count);
+    }
+    record->picture = picture;
+    take_news(record->sdl, false);
+    record = detail::find_window(window);
+    return record != nullptr && record->picture == picture ? Shown::kept : Shown::lost;
+}
+
+bool wait_for_display_refresh(HWND /*window*/)
+{
+    return false; // SDL's window surfaces are not synchronised with the display
+}
+
+double display_refresh_rate(HWND window)
+{
+    const WindowRecord* record = detail::find_window(window);
+    if (record == nullptr) {
+        return 60.0;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(record->sdl, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    const int display = SDL_GetWindowDisplayIndex(record->sdl);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60.0;
+}
+
+} // namespace standin::win32
