@@ -21,8 +21,8 @@ D3DMATRIX product(const D3DMATRIX& a, const D3DMATRIX& b)
     D3DMATRIX out{};
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
-            const float s01 = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j];
-            out.m[i][j] = s01 + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+            out.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                          a.m[i][3] * b.m[3][j];
         }
     }
     return out;
