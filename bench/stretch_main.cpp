@@ -3,15 +3,17 @@
 // around the turning arms, 8,950 pixels), stretched from the 800 x 600 back buffer into
 // client areas of 798 x 575 (what openbox's frame leaves), 1000 x 500 and 1600 x 1200. The
 // baseline, measured in the same run: the same boxes copied unscaled into an 800 x 600
-// client, which is what Present does where the sizes match. Beside them, the whole back
-// buffer into each size (a first frame, an expose, a resize). Headless: the destination is
-// plain memory, as warm as the source.
+// client, which is what Present does where the sizes match. Each hot (stretched again and
+// again) and cold (every cache emptied first, as the program's Present finds them after
+// its wait for the refresh); beside them, the whole back buffer into each size (a first
+// frame, an expose, a resize). Headless: the destination is plain memory.
 #include "results.h"
 
 #include "d3d9/stretch.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -56,17 +58,37 @@ std::vector<std::uint32_t>& source()
     return pixels;
 }
 
-void stretch_boxes(benchmark::State& state, Size size, std::vector<PixelBox> boxes)
+// 64 MB written a cache line at a time, which leaves nothing of the stretch's source,
+// destination or tables in any cache: as after Present's wait for the refresh.
+void evict_caches()
+{
+    static std::vector<std::uint64_t> block(std::size_t{64} << 17);
+    for (std::size_t i = 0; i < block.size(); i += 8) {
+        ++block[i];
+    }
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+}
+
+// The boxes stretched, hot (again and again) or cold (the caches emptied before each time,
+// which is not timed).
+void stretch_boxes(benchmark::State& state, Size size, std::vector<PixelBox> boxes, bool cold)
 {
     std::vector<std::uint32_t> client(static_cast<std::size_t>(size.width) * size.height);
     const PixelRect from{source().data(), kWidth, kHeight, kWidth * 4};
     const PixelRect to{client.data(), size.width, size.height, size.width * 4};
     for (auto _ : state) {
+        if (cold) {
+            evict_caches();
+        }
+        const auto start = std::chrono::steady_clock::now();
         for (const PixelBox& box : boxes) {
             standin::d3d9::stretch_box(from, to, box);
         }
         benchmark::DoNotOptimize(client.data());
         benchmark::ClobberMemory();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     long pixels = 0;
     for (const PixelBox& box : boxes) {
@@ -83,26 +105,39 @@ int main(int argc, char** argv)
 {
     for (const Size& size : kSizes) {
         benchmark::RegisterBenchmark(("damage/" + name_of(size)).c_str(), stretch_boxes, size,
-                                     kDamage);
+                                     kDamage, false)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("cold/" + name_of(size)).c_str(), stretch_boxes, size,
+                                     kDamage, true)
+            ->UseManualTime()
+            ->Iterations(100); // each empties the caches first, about 10 ms
         benchmark::RegisterBenchmark(("whole/" + name_of(size)).c_str(), stretch_boxes, size,
-                                     std::vector<PixelBox>{{0, 0, kWidth, kHeight}});
+                                     std::vector<PixelBox>{{0, 0, kWidth, kHeight}}, false)
+            ->UseManualTime();
     }
     const bench::Figures figures = bench::run_benchmarks(argc, argv);
     std::printf("\nmachine: %s", bench::machine().c_str());
     std::printf("\n== Present's stretch of one frame's damage (7 boxes, 8,950 pixels of the "
                 "800x600 back buffer; medians)\n");
-    const bench::Figure copy = bench::figure(figures, "damage/800x600");
-    const bench::Figure whole_copy = bench::figure(figures, "whole/800x600");
+    // Google Benchmark names what is timed by hand with "/manual_time" (and a fixed count).
+    const auto at = [&](const std::string& kind, const Size& size) {
+        const std::string name = kind + "/" + name_of(size);
+        return bench::figure(figures,
+                             name + (kind == "cold" ? "/iterations:100" : "") + "/manual_time");
+    };
+    const Size same = kSizes[0];
     for (const Size& size : kSizes) {
-        const bench::Figure damage = bench::figure(figures, "damage/" + name_of(size));
-        const bench::Figure whole = bench::figure(figures, "whole/" + name_of(size));
+        const bench::Figure damage = at("damage", size);
         const double pixels =
             damage.counters.count("pixels") != 0 ? damage.counters.at("pixels") : 0.0;
-        std::printf("into %-9s damage %7.2f us (%6.0f px)   RATIO to the copy %s   whole "
-                    "%8.1f us   RATIO to the whole copy %s\n",
+        std::printf("into %-9s damage %6.2f us (%5.0f px) RATIO %s   cold %6.2f us RATIO %s   "
+                    "whole %7.1f us RATIO %s  (to the copy at 800x600)\n",
                     name_of(size).c_str(), damage.ns / 1e3, pixels,
-                    bench::ratio(damage.ns, copy.ns).c_str(), whole.ns / 1e3,
-                    bench::ratio(whole.ns, whole_copy.ns).c_str());
+                    bench::ratio(damage.ns, at("damage", same).ns).c_str(),
+                    at("cold", size).ns / 1e3,
+                    bench::ratio(at("cold", size).ns, at("cold", same).ns).c_str(),
+                    at("whole", size).ns / 1e3,
+                    bench::ratio(at("whole", size).ns, at("whole", same).ns).c_str());
     }
     return 0;
 }
