@@ -111,6 +111,12 @@ WindowRecord* find_window(HWND window)
     return found == table.windows.end() ? nullptr : &found->second;
 }
 
+WNDPROC procedure_of(HWND window)
+{
+    const WindowRecord* record = find_window(window);
+    return record == nullptr ? nullptr : record->window_class.procedure;
+}
+
 HWND window_from_sdl_id(Uint32 id)
 {
     for (const auto& [handle, record] : table.windows) {
