@@ -64,8 +64,6 @@ struct WindowRecord {
 WindowRecord* find_window(HWND window);
 HWND window_from_sdl_id(Uint32 id);
 std::vector<HWND> live_windows();
-// Tells the window its size now (WM_SIZE, sent) and remembers it.
-void send_size(HWND window, WPARAM kind);
 // The client size as WM_SIZE carries it.
 LPARAM client_size(const WindowRecord& record);
 

@@ -30,6 +30,19 @@ bool is_arrow_cursor(HCURSOR cursor);
 // too, which still gets its last messages), or null; whether a class has windows.
 WNDPROC procedure_of(HWND window);
 bool class_has_windows(ATOM atom);
+// Marks the window as on its way out; false when it already is (or is no window).
+bool start_dying(HWND window);
+// Takes the window out of the table once its procedure has had its last message.
+void remove_window(HWND window);
+// Tells the window its size now (WM_SIZE, sent) and remembers it.
+void send_size(HWND window, WPARAM kind);
+
+// creation.cpp: whether CreateWindowExW's arguments can make a window (else the failure is
+// recorded), and the rest of its work once the backend has added the window to its table:
+// the creation messages, the first WM_SIZE, the show that WS_VISIBLE asks for. Returns the
+// window, or null when it did not survive.
+bool valid_window_arguments(LPCWSTR className, int width, int height, HWND parent, HMENU menu);
+HWND finish_creation(HWND window, CREATESTRUCTW& create);
 
 // queue.cpp: the one message queue.
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
