@@ -25,16 +25,18 @@ bool page_open(const std::string& title, int width, int height, std::string& why
 void page_close();
 void page_show(bool visible);
 // The frame's state: 0 normal, 1 minimised (only its title bar shows), 2 maximised (it
-// fills the page's viewport). Returns the client size it leaves.
-PageSize page_set_state(int state);
+// fills the page's viewport).
+void page_set_state(int state);
 // The canvas's size now, in its own pixels (0 x 0 while minimised).
 PageSize page_client_size();
+// Whether the canvas lost its pixels (the browser may drop a 2-D canvas's) since last asked.
+bool page_take_lost();
 // The frame's outer rectangle in the page's CSS pixels.
 RECT page_frame_rect();
 
 // An event the page queued, oldest first.
 struct PageEvent {
-    enum Kind { none, key, size, close, lost, minimized, restored } kind = none;
+    enum class Kind { none, key, resize, close, minimized, restored } kind = Kind::none;
     std::string code; // key: KeyboardEvent.code
     bool release = false;
     bool repeat = false;
@@ -42,7 +44,7 @@ struct PageEvent {
     bool control = false;
     bool num_lock = false;
     bool caps_lock = false;
-    PageSize size; // size and restored: the client size
+    PageSize size; // resize and restored: the client size
 };
 PageEvent page_next_event();
 
@@ -73,8 +75,6 @@ struct WindowRecord {
 WindowRecord* find_window(HWND window);
 // The window the page shows, or null.
 HWND page_window();
-// Tells the window its size now (WM_SIZE, sent) and remembers it.
-void send_size(HWND window, WPARAM kind);
 // Posts WM_SIZE unless the window was told this very size last.
 void post_size(HWND window, WPARAM kind, LPARAM size);
 

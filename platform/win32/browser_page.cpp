@@ -25,12 +25,8 @@ EM_JS(int, js_page_open, (const char* title, int width, int height, char* why, i
 EM_JS(void, js_page_close, (), { Module.page.close(); });
 EM_JS(void, js_page_show, (int visible), { Module.page.show(visible != 0); });
 
-// `out` takes two ints: the client size.
-EM_JS(void, js_page_set_state, (int state, int* out), {
-    const size = Module.page.setState(state);
-    HEAP32[out >> 2] = size[0];
-    HEAP32[(out >> 2) + 1] = size[1];
-});
+EM_JS(void, js_page_set_state, (int state), { Module.page.setState(state); });
+EM_JS(int, js_page_take_lost, (), { return Module.page.takeLost() ? 1 : 0; });
 
 EM_JS(void, js_page_client_size, (int* out), {
     const size = Module.page.clientSize();
@@ -49,7 +45,7 @@ EM_JS(void, js_page_frame_rect, (int* out), {
 // The oldest queued event: its kind (an index of `kinds`, 0 when none waits), its flags and
 // size in `fields`, a key's code in `code`.
 EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
-    const kinds = [ "", "key", "size", "close", "lost", "minimized", "restored" ];
+    const kinds = [ "", "key", "resize", "close", "minimized", "restored" ];
     const event = Module.page.events.shift();
     if (event === undefined) {
         return 0;
@@ -63,15 +59,16 @@ EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
     return Math.max(0, kinds.indexOf(event.kind));
 });
 
-// Each rectangle goes through putImageData's dirty rectangle, so only it is sent. The image
-// is a view of the program's memory, made again each time: memory that grows is a new
-// buffer.
+// Each rectangle goes through putImageData's dirty rectangle, so only it is sent, and the
+// page counts the present. The image is a view of the program's memory, made again each
+// time: memory that grows is a new buffer.
 EM_JS(int, js_page_put, (const unsigned char* rgba, int width, int height, const int* rects,
                          int count), {
     const page = Module.page;
     if (page.canvas.width != width || page.canvas.height != height) {
         return 0;
     }
+    ++page.presents;
     const view = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     const image = typeof ImageData == "function" ? new ImageData(view, width, height)
                                                  : { data: view, width: width, height: height };
@@ -122,11 +119,14 @@ void page_show(bool visible)
     js_page_show(visible ? 1 : 0);
 }
 
-PageSize page_set_state(int state)
+void page_set_state(int state)
 {
-    std::array<int, 2> size{};
-    js_page_set_state(state, size.data());
-    return {size[0], size[1]};
+    js_page_set_state(state);
+}
+
+bool page_take_lost()
+{
+    return js_page_take_lost() != 0;
 }
 
 PageSize page_client_size()
