@@ -27,6 +27,7 @@ function makePage(document) {
         context: null,
         events: [],
         presents: 0, // counted by the window layer: the canvas shows frame `presents`
+        memory: 0, // the program's memory in bytes, as the window layer last said
         state: 0,
         lost: false,
 

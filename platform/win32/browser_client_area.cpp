@@ -36,8 +36,7 @@ void convert(const standin::win32::ClientRect& r, int width)
 {
     for (int y = r.top; y < r.bottom; ++y) {
         const std::size_t at = static_cast<std::size_t>(y) * width + r.left;
-        convert_row(client_area.pixels.data() + at, client_area.rgba.data() + at,
-                    r.right - r.left);
+        convert_row(client_area.pixels.data() + at, client_area.rgba.data() + at, r.right - r.left);
     }
 }
 

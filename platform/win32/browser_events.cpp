@@ -131,9 +131,9 @@ void translate(HWND window, const PageEvent& event)
     case PageEvent::Kind::resize:
     case PageEvent::Kind::restored:
         record->minimized = false;
-        post_size(window, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                  MAKELPARAM(static_cast<WORD>(event.size.width),
-                             static_cast<WORD>(event.size.height)));
+        post_size(
+            window, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            MAKELPARAM(static_cast<WORD>(event.size.width), static_cast<WORD>(event.size.height)));
         break;
     case PageEvent::Kind::minimized:
         record->minimized = true;

@@ -59,8 +59,8 @@ EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
     return Math.max(0, kinds.indexOf(event.kind));
 });
 
-// Each rectangle goes through putImageData's dirty rectangle, so only it is sent, and the
-// page counts the present. The image is a view of the program's memory, made again each
+// Each rectangle goes through putImageData's dirty rectangle, so only it is sent; the page
+// counts the present and learns how much memory the program has. The image is a view of the program's memory, made again each
 // time: memory that grows is a new buffer.
 EM_JS(int, js_page_put, (const unsigned char* rgba, int width, int height, const int* rects,
                          int count), {
@@ -69,6 +69,7 @@ EM_JS(int, js_page_put, (const unsigned char* rgba, int width, int height, const
         return 0;
     }
     ++page.presents;
+    page.memory = HEAPU8.length;
     const view = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     const image = typeof ImageData == "function" ? new ImageData(view, width, height)
                                                  : { data: view, width: width, height: height };

@@ -25,8 +25,9 @@ export class Browser {
     static async launch({ executable = process.env.WIRELETTER_CHROMIUM || browsers[0],
                           width = 1280, height = 900 } = {}) {
         const profile = mkdtempSync(join(tmpdir(), "wireletter-chromium-"));
+        // A process group of its own, so that closing it ends its helper processes too.
         const child = spawn(executable, flags(profile, width, height),
-                            { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"] });
+                            { stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"], detached: true });
         const browser = new Browser(child, profile);
         await browser.attach();
         return browser;
@@ -110,6 +111,11 @@ export class Browser {
             this.child.kill("SIGKILL");
         }
         await this.exited;
-        rmSync(this.profile, { recursive: true, force: true });
+        try {
+            process.kill(-this.child.pid, "SIGKILL"); // helpers still running, if any
+        } catch {
+            // none left
+        }
+        rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     }
 }
