@@ -97,8 +97,8 @@ bool direct(const SDL_Surface* surface)
 
 standin::win32::detail::SurfaceKey key_of(const SDL_Surface* surface)
 {
-    return {surface, surface->pixels, surface->w, surface->h, surface->pitch,
-            surface->format->format};
+    return {surface,    surface->pixels, surface->w,
+            surface->h, surface->pitch,  surface->format->format};
 }
 
 // The scratch pixels of the rectangles, converted into a surface of another format.
@@ -153,8 +153,8 @@ Client client_pixels(HWND window, ClientPixels& out)
         record->picture = 0;
     }
     if (direct(surface)) {
-        out = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
-               surface->pitch, record->picture};
+        out = {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch,
+               record->picture};
         return Client::ready;
     }
     client_area.scratch.resize(static_cast<std::size_t>(surface->w) * surface->h);
