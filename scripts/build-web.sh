@@ -4,23 +4,24 @@
 # WebAssembly inside that runs when opened straight from disk, and build/web/site/ with the
 # same program as wireletter.html, wireletter.js and wireletter.wasm to be served
 # (bash scripts/serve-web.sh).
-#   bash scripts/build-web.sh [--werror] [--tests] [--dir DIR]
+#   bash scripts/build-web.sh [--werror] [--tests] [--bench] [--dir DIR]
 # --werror makes warnings errors, --tests also builds the programs the web tests run under
-# node, --dir builds in DIR instead. Jobs: as CMAKE_BUILD_PARALLEL_LEVEL says, else one per
+# node, --bench the benchmark's (the hot frame), --dir builds in DIR instead. Jobs: as CMAKE_BUILD_PARALLEL_LEVEL says, else one per
 # processor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: $0 [--werror] [--tests] [--dir DIR]" >&2
+    echo "usage: $0 [--werror] [--tests] [--bench] [--dir DIR]" >&2
     exit 2
 }
 
-werror=OFF tests=OFF dir=build/web
+werror=OFF tests=OFF bench=OFF dir=build/web
 while (($#)); do
     case $1 in
     --werror) werror=ON ;;
     --tests) tests=ON ;;
+    --bench) bench=ON ;;
     --dir)
         (($# > 1)) || usage
         dir=$2
@@ -35,6 +36,6 @@ bash scripts/setup.sh --web
 # emcc's JavaScript optimizer needs Debian's acorn, which node finds only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS="$tests" \
-    -DWIRELETTER_BENCH=OFF -DWIRELETTER_WERROR="$werror" >/dev/null
+    -DWIRELETTER_BENCH="$bench" -DWIRELETTER_WERROR="$werror" >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 echo "Built $dir/wireletter.html (open it in a browser) and $dir/site/"
