@@ -33,18 +33,8 @@ void frame_draw(benchmark::State& state)
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 
-// The same frame with its Present skipped: what the target is about, both Clears, the
-// grid and the nine boxes.
-void frame_without_present(benchmark::State& state)
-{
-    standin::d3d9::set_present_skipped(true);
-    for (auto _ : state) {
-        draw_frame();
-    }
-    standin::d3d9::set_present_skipped(false);
-}
-
-// Present alone: the 800 x 600 back buffer copied into the 800 x 600 window surface.
+// Present alone, with nothing drawn since the last one: what a Present costs with nothing
+// to draw or send.
 void frame_present(benchmark::State& state)
 {
     IDirect3DDevice9* d3d = program->device();
@@ -61,10 +51,10 @@ void frame_floor(benchmark::State& state)
     }
 }
 
-// The frame (Present skipped) and the floor in turns: a whole turn of the letter, 360
-// frames, then as many fills, per iteration. Both then run on the same machine at the
-// same moment, which separate benchmarks on a shared machine do not; the ratio is the
-// median over the turns.
+// The frame (its Present into the dummy window surface included) and the floor in turns: a whole
+// turn of the letter, 360 frames, then as many fills, per iteration. Both then run on the same
+// machine at the same moment, which separate benchmarks on a shared machine do not; the ratio is
+// the median over the turns.
 void frame_paired(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -73,7 +63,6 @@ void frame_paired(benchmark::State& state)
     std::vector<double> ratios;
     double frames = 0.0;
     double floors = 0.0;
-    standin::d3d9::set_present_skipped(true);
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         for (int i = 0; i < kTurn; ++i) {
@@ -89,7 +78,6 @@ void frame_paired(benchmark::State& state)
         frames += frame.count();
         floors += fill.count();
     }
-    standin::d3d9::set_present_skipped(false);
     std::sort(ratios.begin(), ratios.end());
     const double turns = static_cast<double>(ratios.size());
     state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
@@ -161,7 +149,6 @@ void register_device_benchmarks(ProgramSession& program_session, DeviceSession& 
     program = &program_session;
     bare = &device_session;
     benchmark::RegisterBenchmark("frame/draw_frame", frame_draw);
-    benchmark::RegisterBenchmark("frame/without_present", frame_without_present);
     benchmark::RegisterBenchmark("frame/present", frame_present);
     benchmark::RegisterBenchmark("frame/floor", frame_floor);
     benchmark::RegisterBenchmark("frame/paired", frame_paired)->Iterations(10);

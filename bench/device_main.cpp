@@ -22,17 +22,15 @@ using bench::ratio;
 void print_frame(const Figures& figures)
 {
     const double whole = figure(figures, "frame/draw_frame").ns;
-    const double frame = figure(figures, "frame/without_present").ns;
     const double present = figure(figures, "frame/present").ns;
     const double floor = figure(figures, "frame/floor").ns;
     std::printf("\n== The frame (medians, this run)\n");
-    std::printf("frame: two Clears, grid, nine boxes %6.1f us\n", frame / 1e3);
-    std::printf("Present alone                       %6.1f us  (800x600 into the dummy surface)\n",
-                present / 1e3);
-    std::printf("draw_frame, Present included        %6.1f us\n", whole / 1e3);
-    std::printf("floor (memset 1.92 MB + 0.96 MB)    %6.1f us\n", floor / 1e3);
+    std::printf("draw_frame: two Clears, grid, nine boxes, Present into the dummy surface "
+                "%6.1f us\n",
+                whole / 1e3);
+    std::printf("Present alone, nothing new to draw or send %6.1f us\n", present / 1e3);
+    std::printf("floor (memset 1.92 MB + 0.96 MB)           %6.1f us\n", floor / 1e3);
     const bench::Figure paired = figure(figures, "frame/paired/iterations:10");
-    std::printf("RATIO frame / floor                    %s\n", ratio(frame, floor).c_str());
     if (paired.counters.count("ratio") != 0) {
         std::printf("RATIO frame / floor, in turns          %.2f  (target <= 1.5; frame %.1f us, "
                     "floor %.1f us)\n",

@@ -1,7 +1,7 @@
 // Benchmarks of the frame as the running program pays for it: draw_frame with its Present
 // into the window surface, the camera still (only the letter moves) and moving (every
 // frame differs everywhere), the device drawing and sending only what changed and, as
-// the reference, every tile (set_full_frames). Each hot, frame after frame; cold: between
+// the reference, every tile (forget_last_frame). Each hot, frame after frame; cold: between
 // frames 64 MB are streamed through, as the 16 ms the running program sleeps between frames
 // lets other work take the caches; and asleep: Present waits for the refresh, as in the
 // running program, and the frame is timed in the thread's CPU time, the sleep left out
@@ -9,7 +9,9 @@
 // both buffers filled with memset, in the same three ways.
 #include "frame_bench.h"
 #include "scenes.h"
+#include "session.h"
 
+#include "graphics/device.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 
@@ -97,39 +99,44 @@ void step_camera(Camera camera, long frame)
     }
 }
 
-// Tiles drawn and pixels sent per frame, from the device's own figures.
+// Tiles drawn and pixels sent per frame, read after each frame from the device.
 struct Sent {
-    standin::d3d9::TileFigures tiles = standin::d3d9::tile_figures();
-    standin::d3d9::PresentFigures present = standin::d3d9::present_figures();
+    double tiles = 0.0;
+    double pixels = 0.0;
 
+    void add(const standin::d3d9::FrameReading& frame)
+    {
+        tiles += frame.tiles_drawn;
+        pixels += static_cast<double>(frame.pixels);
+    }
     void report(benchmark::State& state) const
     {
-        const standin::d3d9::TileFigures t = standin::d3d9::tile_figures();
-        const standin::d3d9::PresentFigures p = standin::d3d9::present_figures();
         const auto frames = static_cast<double>(state.iterations());
-        state.counters["tiles"] = static_cast<double>(t.drawn - tiles.drawn) / frames;
-        state.counters["pixels"] = static_cast<double>(p.pixels - present.pixels) / frames;
+        state.counters["tiles"] = tiles / frames;
+        state.counters["pixels"] = pixels / frames;
     }
 };
 
 void frame(benchmark::State& state, Camera camera, bool full, Heat heat)
 {
     Stopwatch watch(heat);
-    standin::d3d9::set_full_frames(full);
     standin::d3d9::set_present_immediately(heat != Heat::asleep);
     draw_frame(); // the window surface made, the last frame known
-    const Sent before;
+    Sent sent;
     long n = 0;
     for (auto _ : state) {
         step_camera(camera, n++);
+        if (full) {
+            forget_last_frame(device);
+        }
         watch.before_frame();
         watch.start();
         draw_frame();
         state.SetIterationTime(watch.stop());
+        sent.add(standin::d3d9::last_frame(device));
     }
-    before.report(state);
+    sent.report(state);
     eyeOffsetX = 0.0f;
-    standin::d3d9::set_full_frames(false);
     standin::d3d9::set_present_immediately(true);
 }
 

@@ -2,7 +2,7 @@
 // frame leaves of an 800 x 600 window), 800x600 and 1600x1200 on a real X server (run it
 // under Xvfb), the 800 x 600 back buffer stretched over them. Each frame draws 90 boxes of
 // which one turns a degree, as the program's letter does: Present sends what changed, and,
-// as the reference in the same run, everything (set_full_frames). Beside them the floor of
+// as the reference in the same run, everything (forget_last_frame). Beside them the floor of
 // filling each client area's pixels with memset.
 #include "results.h"
 #include "scenes.h"
@@ -55,20 +55,21 @@ void draw(IDirect3DDevice9* d3d, long degrees)
 
 void present_into(benchmark::State& state, IDirect3DDevice9* d3d, HWND window, bool everything)
 {
-    standin::d3d9::set_full_frames(everything);
-    const standin::d3d9::PresentFigures before = standin::d3d9::present_figures();
     long frame = 0;
+    long long pixels = 0;
     for (auto _ : state) {
+        if (everything) {
+            bench::forget_last_frame(d3d);
+        }
         draw(d3d, ++frame);
         if (FAILED(d3d->Present(nullptr, nullptr, window, nullptr))) {
             state.SkipWithError("Present failed");
             break;
         }
+        pixels += standin::d3d9::last_frame(d3d).pixels;
     }
-    standin::d3d9::set_full_frames(false);
-    const standin::d3d9::PresentFigures after = standin::d3d9::present_figures();
-    state.counters["pixels"] = static_cast<double>(after.pixels - before.pixels) /
-                               static_cast<double>(std::max<long>(frame, 1));
+    state.counters["pixels"] =
+        static_cast<double>(pixels) / static_cast<double>(std::max<long>(frame, 1));
     bench::pump_messages();
 }
 

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The checkout's sources; in a tree that is not a git checkout, those outside build trees.
-if listed=$(git ls-files '*.cpp' '*.h' 2>/dev/null); then
+# The checkout's sources, new ones not yet added included; in a tree that is not a git
+# checkout, those outside build trees.
+if listed=$(git ls-files --cached --others --exclude-standard '*.cpp' '*.h' 2>/dev/null); then
     mapfile -t files <<<"$listed"
 else
     mapfile -t files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) \

@@ -1,6 +1,6 @@
 // IDirect3DDevice9::Clear: fills the back buffer and the depth buffer, whole or in
 // rectangles clipped to the viewport. Both are recorded and filled tile by tile when the
-// frame is drawn (tiles.h): a whole Clear then costs only the tiles that get drawn.
+// frame is drawn (frame.h): a whole Clear then costs only the tiles that get drawn.
 #include "d3d9/device.h"
 
 #include <algorithm>
@@ -10,11 +10,11 @@ namespace standin::d3d9 {
 void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z)
 {
     // D3DRECT: x1, y1 inclusive, x2, y2 exclusive, clipped here to the viewport.
-    const int width = back_buffer_->width;
+    const int width = frame_->width();
     const int left = std::clamp<LONG>(rect.x1, 0, width);
     const int right = std::clamp<LONG>(rect.x2, 0, width);
-    const int top = std::clamp<LONG>(rect.y1, 0, back_buffer_->height);
-    const int bottom = std::clamp<LONG>(rect.y2, 0, back_buffer_->height);
+    const int top = std::clamp<LONG>(rect.y1, 0, frame_->height());
+    const int bottom = std::clamp<LONG>(rect.y2, 0, frame_->height());
     if (left >= right || top >= bottom) {
         return;
     }
@@ -23,15 +23,11 @@ void Device::clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, 
     fill.flags = flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
     fill.colour = colour;
     fill.depth = z;
-    if (!tiles_.add_fill(fill)) {
-        flush();
-        tiles_.add_fill(fill); // always fits once nothing else is recorded
-    }
+    frame_->fill(fill);
 }
 
 // The depth buffer is D16, so there is no stencil to clear. The stored colour keeps
-// the RGB bytes and sets the unused top byte to 0xFF. A whole Clear after draws that
-// are not drawn yet has them drawn first: the tiles start from whole Clears only.
+// the RGB bytes and sets the unused top byte to 0xFF.
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD /*stencil*/)
 {
@@ -40,7 +36,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (flags == 0 || (flags & ~kKnown) != 0 || (flags & D3DCLEAR_STENCIL) != 0) {
         return D3DERR_INVALIDCALL;
     }
-    if ((wants_depth && depth_.empty()) || !(z >= 0.0f && z <= 1.0f)) {
+    if ((wants_depth && !frame_->has_depth()) || !(z >= 0.0f && z <= 1.0f)) {
         return D3DERR_INVALIDCALL;
     }
     if ((count > 0) != (rects != nullptr)) {
@@ -49,15 +45,12 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     const std::uint32_t colour = 0xFF000000u | color;
     const std::uint16_t depth = quantise_depth(z);
     if (count == 0) {
-        if (tiles_.has_commands()) {
-            flush();
-        }
-        tiles_.clear_whole((flags & D3DCLEAR_TARGET) != 0, colour, wants_depth, depth);
+        frame_->clear((flags & D3DCLEAR_TARGET) != 0, colour, wants_depth, depth);
     }
     for (DWORD i = 0; i < count; ++i) {
         clear_rect(rects[i], flags, colour, depth);
     }
-    flush_if_locked();
+    frame_->end_call();
     return D3D_OK;
 }
 

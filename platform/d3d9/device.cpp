@@ -1,18 +1,14 @@
 #include "d3d9/device.h"
 
+#include "d3d9/surface.h"
 #include "d3d9/transform.h"
-
-#include "win32/client_area.h"
 
 namespace standin::d3d9 {
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
-      back_buffer_(std::make_shared<BackBuffer>(setup.width, setup.height, setup.format)),
-      depth_(setup.depth_buffer ? back_buffer_->pixels.size() : 0, 0xFFFF), tiles_(canvas()),
+      frame_(std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer)),
       world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
-    finisher_.device = this;
-    back_buffer_->pending = &finisher_;
     render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
     render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     render_states_[D3DRS_ZWRITEENABLE] = TRUE;
@@ -24,26 +20,25 @@ Device::Device(const DeviceSetup& setup)
     render_states_[D3DRS_AMBIENT] = 0;
 }
 
-// A surface may outlive the device: it finds the frame drawn.
-Device::~Device()
+FrameReading Device::reading() const
 {
-    flush();
-    back_buffer_->pending = nullptr;
+    FrameReading reading;
+    for (const Tile& tile : frame_->tiles()) {
+        ++reading.tiles;
+        reading.tiles_drawn += tile.drawn ? 1 : 0;
+    }
+    reading.rectangles = presenter_.sent_count();
+    for (int i = 0; i < presenter_.sent_count(); ++i) {
+        const win32::ClientRect& r = presenter_.sent()[i];
+        reading.pixels += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    }
+    return reading;
 }
 
-void Device::flush()
+FrameReading last_frame(IDirect3DDevice9* device)
 {
-    tiles_.set_always_draw(full_frames());
-    if (tiles_.flush(back_buffer_->take_written())) {
-        calls_.next_flush();
-    }
-}
-
-void Device::flush_if_locked()
-{
-    if (back_buffer_->open_locks > 0) {
-        flush();
-    }
+    const auto* ours = dynamic_cast<const Device*>(device);
+    return ours != nullptr ? ours->reading() : FrameReading{};
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
@@ -56,7 +51,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
     if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) {
         return D3DERR_INVALIDCALL;
     }
-    Surface* made = create_object<Surface>(back_buffer_);
+    Surface* made = create_object<Surface>(frame_);
     if (made == nullptr) {
         return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -67,8 +62,7 @@ HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYP
 // Source and destination rectangles and dirty regions are not supported; another window
 // may stand in for the device window. The frame is drawn before the wait for the refresh,
 // while what recorded it is still in the cache (measured: a few per cent less CPU than
-// drawing after the wait), and only what changed since this device last showed it in that
-// window is sent.
+// drawing after the wait).
 HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindowOverride,
                         const RGNDATA* dirtyRegion)
 {
@@ -76,23 +70,10 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     if (in_scene_ || sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    flush();
-    if (present_skipped()) {
-        return D3D_OK;
-    }
+    frame_->flush();
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
-    if (!present_immediately() && interval_ != D3DPRESENT_INTERVAL_IMMEDIATE &&
-        !win32::wait_for_display_refresh(target)) {
-        pacer_.wait_for(target);
-    }
-    const PixelRect source{back_buffer_->pixels.data(), back_buffer_->width, back_buffer_->height,
-                           back_buffer_->width * 4};
-    const Damage damage{tiles_.damage().data(), tiles_.columns(), tiles_.rows()};
-    bool sent = false;
-    const HRESULT shown = present_back_buffer(target, source, damage, picture_, sent);
-    if (sent) {
-        tiles_.clear_damage();
-    }
+    pacer_.pace(target, interval_);
+    const HRESULT shown = presenter_.present(target, frame_->pixels(), frame_->damage());
     if (SUCCEEDED(shown)) {
         notify_present();
     }
@@ -159,12 +140,8 @@ HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix)
 // The device has no SetViewport: the viewport is always the whole back buffer, z 0..1.
 D3DVIEWPORT9 Device::viewport() const
 {
-    return {0,
-            0,
-            static_cast<DWORD>(back_buffer_->width),
-            static_cast<DWORD>(back_buffer_->height),
-            0.0f,
-            1.0f};
+    return {0,    0,   static_cast<DWORD>(frame_->width()), static_cast<DWORD>(frame_->height()),
+            0.0f, 1.0f};
 }
 
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport)

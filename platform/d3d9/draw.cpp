@@ -1,7 +1,8 @@
 // IDirect3DDevice9::DrawPrimitive: checks the call, then runs each segment through the
-// pipeline: fetch (XYZ | DIFFUSE, 16 bytes), transform by World·View·Projection, clip in
-// homogeneous space, divide and map to the viewport, plan the line; the planned line is
-// recorded and drawn with its tiles (tiles.h).
+// stages: fetch (XYZ | DIFFUSE, 16 bytes) and transform by World·View·Projection
+// (transform.h), clip in homogeneous space (clip.h), divide and map to the viewport
+// (viewport.h), plan the line (setup.h); the planned line is recorded into the frame
+// (frame.h), which draws it with its tiles.
 #include "d3d9/clip.h"
 #include "d3d9/device.h"
 #include "d3d9/transform.h"
@@ -28,20 +29,6 @@ ClipVertex fetch(const std::byte* base, std::uint64_t i, const D3DMATRIX& m, boo
 
 } // namespace
 
-Canvas Device::canvas()
-{
-    return {back_buffer_->pixels.data(), depth_.empty() ? nullptr : depth_.data(),
-            back_buffer_->width, back_buffer_->height};
-}
-
-void Device::record_line(const PlannedLine& line)
-{
-    if (!tiles_.add_line(line)) {
-        flush();
-        tiles_.add_line(line); // always fits once nothing else is recorded
-    }
-}
-
 // CULLMODE does not affect lines, and segments are clipped whatever CLIPPING says: the
 // clip volume is also what keeps every pixel inside the buffers. A ZFUNC that is not a
 // D3DCMPFUNC compares as LESSEQUAL.
@@ -49,7 +36,7 @@ LineState Device::line_state() const
 {
     LineState state;
     state.last_pixel = render_states_[D3DRS_LASTPIXEL] != FALSE;
-    state.depth_test = render_states_[D3DRS_ZENABLE] != D3DZB_FALSE && !depth_.empty();
+    state.depth_test = render_states_[D3DRS_ZENABLE] != D3DZB_FALSE && frame_->has_depth();
     state.depth_write = render_states_[D3DRS_ZWRITEENABLE] != FALSE;
     state.compare = static_cast<D3DCMPFUNC>(render_states_[D3DRS_ZFUNC]);
     state.flat = render_states_[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
@@ -78,7 +65,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
         return D3DERR_INVALIDCALL;
     }
     draw_lines(primitiveType, startVertex, primitiveCount);
-    flush_if_locked();
+    frame_->end_call();
     return D3D_OK;
 }
 
@@ -114,20 +101,18 @@ void Device::draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveC
                             state.flat};
     const std::size_t vertices =
         type == D3DPT_LINELIST ? 2 * std::size_t{primitiveCount} : std::size_t{primitiveCount} + 1;
-    const CallRecord* same = calls_.begin(&inputs, sizeof inputs, base, vertices * kLineStride,
-                                          tiles_.next_command(), tiles_.next_entry());
-    if (same == nullptr || !tiles_.repeat(*same)) {
+    if (!frame_->begin_draw(&inputs, sizeof inputs, base, vertices * kLineStride)) {
         plan_lines(type, primitiveCount, m, lighting, base, state);
     }
-    calls_.end(tiles_.next_command(), tiles_.next_entry(), tiles_.listing());
+    frame_->end_draw();
 }
 
 void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m,
                         bool lighting, const std::byte* base, const LineState& state)
 {
     const D3DVIEWPORT9 port = viewport();
-    const int width = back_buffer_->width;
-    const int height = back_buffer_->height;
+    const int width = frame_->width();
+    const int height = frame_->height();
     // Copies of the ends, since clipping moves them and a strip shares its vertices. FLAT
     // draws the first vertex's colour, also where clipping has cut that end off. A cut last
     // end is not the line's last pixel: the line goes on past it, so the pixel there is lit
@@ -148,7 +133,7 @@ void Device::plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMAT
         PlannedLine line;
         if (plan_line(width, height, to_screen(a, port), to_screen(b, port),
                       end_cut ? cut_state : state, line)) {
-            record_line(line);
+            frame_->add_line(line);
         }
     };
     if (type == D3DPT_LINELIST) {

@@ -1,72 +1,37 @@
-// Inside the device stand-in: IDirect3DDevice9::Present. Stretches the back buffer over the
-// client area the window layer hands out (win32/client_area.h), sending only what changed
-// since the device last showed it there, and paces presents to the display refresh.
+// Inside the device stand-in: the present stage of IDirect3DDevice9::Present. The back
+// buffer is stretched over the client area that the window layer hands out
+// (win32/client_area.h). Only what changed since the device last showed it (damage.h) is
+// sent when the window still shows the device's last picture; else all of it.
 #pragma once
 
-#include "d3d9/raster.h"
-#include "d3d9/standin.h"
-#include "win32/types.h"
+#include "d3d9/damage.h"
+#include "win32/client_area.h"
 
-#include <chrono>
-#include <cstddef>
+#include <array>
 #include <cstdint>
 
 namespace standin::d3d9 {
 
-// Where pacers read the time, how they sleep, and how they ask a window's display
-// refresh in Hz: the steady clock, the thread's sleep and the window layer
-// (win32::display_refresh_rate) unless a test puts its own in place to watch the deadlines without
-// waiting for them.
-struct PacerClock {
-    std::chrono::steady_clock::time_point (*now)();
-    void (*sleep_until)(std::chrono::steady_clock::time_point deadline);
-    double (*refresh_rate)(HWND window);
-};
-
-// Puts `clock` in place for every pacer, the devices' included; null puts the real one
-// back. The clock must outlive its use.
-void set_pacer_clock(const PacerClock* clock);
-
-// Holds presents to at most one per display refresh with a steady-clock deadline.
-class PresentPacer {
+class Presenter {
 public:
-    // Waits until the next refresh is due; refresh_hz > 0.
-    void wait(double refresh_hz);
-    // The same, at the refresh rate of the window's display, asked again each second or
-    // when the window changes.
-    void wait_for(HWND window);
+    // Shows the back buffer in the window and takes the damage once the picture is out:
+    // D3DERR_INVALIDCALL when the window is gone, D3D_OK with nothing shown when its client
+    // area is empty.
+    HRESULT present(HWND window, const PixelRect& back_buffer, Damage& damage);
+
+    // The client-area rectangles the last picture rewrote.
+    const win32::ClientRect* sent() const { return rects_.data(); }
+    int sent_count() const { return sent_; }
 
 private:
-    std::chrono::steady_clock::time_point next_{};
-    bool started_ = false;
-    HWND window_ = nullptr;
-    double rate_ = 60.0;
-    int until_asked_ = 0; // waits before the rate is asked again
+    int stretch_boxes(const win32::ClientPixels& client, const PixelRect& back_buffer, int boxes);
+    win32::Shown send(HWND window, const win32::ClientPixels& client, const PixelRect& back_buffer,
+                      const Damage& damage, bool whole, std::uint64_t picture);
+
+    std::uint64_t picture_ = 0; // the last picture this device sent to a window, 0 for none
+    std::array<PixelBox, Damage::kRectangles> boxes_{};
+    std::array<win32::ClientRect, Damage::kRectangles> rects_{};
+    int sent_ = 0;
 };
-
-// What changed in the back buffer since the device last showed it: per tile, row-major, a
-// box of pixels (empty when nothing changed there).
-struct Damage {
-    const PixelBox* tiles;
-    int columns;
-    int rows;
-};
-
-// Whether set_present_immediately(true), set_present_skipped(true), set_full_frames(true)
-// are in force.
-bool present_immediately();
-bool present_skipped();
-bool full_frames();
-
-// Tells the observer of set_present_observer, if any, that a Present succeeded.
-void notify_present();
-
-// Shows source in the window: D3DERR_INVALIDCALL when the window is gone, D3D_OK with
-// nothing shown when its client area is empty. `picture` is the number of the device's last
-// picture (0: none yet): when the window still shows it, only the damage is sent; else the
-// whole client area. `sent` says whether the window got the frame, which then becomes the
-// device's last picture.
-HRESULT present_back_buffer(HWND window, const PixelRect& source, const Damage& damage,
-                            std::uint64_t& picture, bool& sent);
 
 } // namespace standin::d3d9

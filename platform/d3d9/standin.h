@@ -1,6 +1,10 @@
-// Inside the stand-in only: controls and readings of the software device that the
-// platform has no call for, used by tests, tools and benchmarks. Not part of the seam.
+// Inside the stand-in only: the software device's test interface, the controls and readings
+// that the platform has no call for, used by tests, tools and benchmarks. Not part of the
+// seam; the product's own paths read none of it but the switches below.
 #pragma once
+
+#include "d3d9/box.h"
+#include "d3d9/d3d9.h"
 
 #include <cstdint>
 
@@ -18,46 +22,25 @@ void set_devices_refused(bool on);
 // the presentation interval; for tools, tests and benchmarks that run the program's
 // own device setup (which asks for the default interval). Off at start.
 void set_present_immediately(bool on);
-
-// When on, every Present checks its call and returns D3D_OK without showing anything
-// (nor telling the observer below); for benchmarks that time a frame without its
-// Present. Off at start.
-void set_present_skipped(bool on);
+bool present_immediately();
 
 // Called at the end of every Present that succeeded, so tests and tools can watch the
 // frames of the program's own loop; a null observer stops it. None at start.
 using PresentObserver = void (*)(void* context);
 void set_present_observer(PresentObserver observer, void* context);
+void notify_present();
 
-// When on, the device draws every tile that has anything to draw at every Present and
-// sends the whole client area, as if nothing were known about the last frame: the
-// reference that tests and benchmarks compare the tiled frame with. Off at start.
-void set_full_frames(bool on);
-
-// What Presents have sent to windows since the process started: client-area pixels
-// rewritten and rectangles handed to the window layer.
-struct PresentFigures {
-    long long presents = 0; // that showed something (not skipped, not minimised)
+// What a device's last flush drew and its last Present sent, read from what the device
+// keeps for itself: tiles of the back buffer, those the flush drew (whole or in part), and
+// the client-area rectangles and pixels the picture rewrote. Zero for what is not one of
+// the stand-in's devices.
+struct FrameReading {
+    int tiles = 0;
+    int tiles_drawn = 0;
+    int rectangles = 0;
     long long pixels = 0;
-    long long rectangles = 0;
 };
-PresentFigures present_figures();
-
-// What the devices' tiles have cost since the process started: tiles drawn, and tiles
-// kept because what they hold is what drawing them again would give.
-struct TileFigures {
-    long long drawn = 0;
-    long long kept = 0;
-};
-TileFigures tile_figures();
-
-// A block of 32-bit X8R8G8B8 pixels; pitch in bytes.
-struct PixelRect {
-    std::uint32_t* pixels;
-    int width;
-    int height;
-    int pitch;
-};
+FrameReading last_frame(IDirect3DDevice9* device);
 
 // The scaling Present applies: every destination pixel (x, y) shows the source
 // pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.

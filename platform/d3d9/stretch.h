@@ -3,7 +3,7 @@
 // whole or one box of the source at a time.
 #pragma once
 
-#include "d3d9/raster.h"
+#include "d3d9/box.h"
 #include "d3d9/standin.h"
 
 namespace standin::d3d9 {

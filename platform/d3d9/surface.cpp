@@ -1,28 +1,6 @@
 #include "d3d9/surface.h"
 
-#include <algorithm>
-
 namespace standin::d3d9 {
-
-void BackBuffer::add_written(const RECT& area)
-{
-    const PixelBox box{area.left, area.top, area.right, area.bottom};
-    if (written.left >= written.right) {
-        written = box;
-        return;
-    }
-    written = {std::min(written.left, box.left), std::min(written.top, box.top),
-               std::max(written.right, box.right), std::max(written.bottom, box.bottom)};
-}
-
-PixelBox BackBuffer::take_written()
-{
-    const PixelBox taken = written;
-    if (writable_locks == 0) {
-        written = {0, 0, 0, 0};
-    }
-    return taken;
-}
 
 // A surface released while locked gives its lock back.
 Surface::~Surface()
@@ -38,14 +16,14 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc)
         return D3DERR_INVALIDCALL;
     }
     constexpr DWORD kUsageRenderTarget = 0x1; // D3DUSAGE_RENDERTARGET
-    desc->Format = buffer_->format;
+    desc->Format = frame_->format();
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = kUsageRenderTarget;
     desc->Pool = D3DPOOL_DEFAULT;
     desc->MultiSampleType = D3DMULTISAMPLE_NONE;
     desc->MultiSampleQuality = 0;
-    desc->Width = static_cast<UINT>(buffer_->width);
-    desc->Height = static_cast<UINT>(buffer_->height);
+    desc->Width = static_cast<UINT>(frame_->width());
+    desc->Height = static_cast<UINT>(frame_->height());
     return D3D_OK;
 }
 
@@ -54,27 +32,19 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD fl
     if (lockedRect == nullptr || locked_) {
         return D3DERR_INVALIDCALL;
     }
-    RECT area{0, 0, buffer_->width, buffer_->height};
+    PixelBox area{0, 0, frame_->width(), frame_->height()};
     if (rect != nullptr) {
-        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->right <= area.right &&
-                            rect->bottom <= area.bottom;
-        if (!inside || rect->left >= rect->right || rect->top >= rect->bottom) {
+        const PixelBox asked{rect->left, rect->top, rect->right, rect->bottom};
+        if (empty(asked) || !(intersect(asked, area) == asked)) {
             return D3DERR_INVALIDCALL;
         }
-        area = *rect;
+        area = asked;
     }
-    buffer_->finish_pending(); // the caller sees (and may change) what Present would show
-    const std::size_t first = static_cast<std::size_t>(area.top) * buffer_->width + area.left;
-    lockedRect->Pitch = buffer_->width * 4;
-    lockedRect->pBits = buffer_->pixels.data() + first;
     locked_ = true;
     area_ = area;
     writable_ = (flags & D3DLOCK_READONLY) == 0;
-    ++buffer_->open_locks;
-    if (writable_) {
-        ++buffer_->writable_locks;
-        buffer_->add_written(area);
-    }
+    lockedRect->Pitch = frame_->width() * 4;
+    lockedRect->pBits = frame_->lock(area, writable_);
     return D3D_OK;
 }
 
@@ -84,11 +54,7 @@ HRESULT Surface::UnlockRect()
         return D3DERR_INVALIDCALL;
     }
     locked_ = false;
-    --buffer_->open_locks;
-    if (writable_) {
-        --buffer_->writable_locks;
-        buffer_->add_written(area_); // written up to now, perhaps after the device last looked
-    }
+    frame_->unlock(area_, writable_);
     return D3D_OK;
 }
 

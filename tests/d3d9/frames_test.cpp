@@ -1,8 +1,10 @@
 // Frames drawn tile by tile, the tiles that did not change neither drawn nor sent, against
-// a reference: a second device drawing the same frames with set_full_frames on, which
-// draws every tile and sends the whole client area every time. After every frame both
-// back buffers and both windows must hold the same pixels, and the tiled device must have
-// sent exactly the box, per tile, of the pixels that changed since the frame before.
+// a second device drawing the same frames that, before each, has its whole back buffer
+// written through LockRect, so that it draws every tile whole and sends the whole client
+// area every time. After every frame both back buffers and both windows must hold the same
+// pixels, and the tiled device must have sent exactly the box, per tile, of the pixels that
+// changed since the frame before. (The reference renderer's tests check both devices
+// against code that shares nothing with them.)
 #include "device_fixture.h"
 #include "win32/sdl_bridge.h"
 
@@ -53,6 +55,18 @@ struct Presenter {
 
     SDL_Window* sdl() const { return standin::win32::sdl_window(window.handle()); }
     Pixels back_buffer() const { return read_back_buffer(device, 800, 600); }
+
+    // Nothing the device knows of its last frame holds any more: the next draws every tile
+    // and sends everything.
+    void forget_last_frame() const
+    {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
+        EXPECT_EQ(surface->UnlockRect(), D3D_OK);
+        surface->Release();
+    }
 };
 
 // What the window surface holds, pixels as 0xRRGGBB; width and height beside.
@@ -162,14 +176,12 @@ protected:
     void frame(const Draw& draw, const std::string& what, const std::vector<Probe>& probes = {})
     {
         SCOPED_TRACE(what);
-        const long long sent_before = standin::d3d9::present_figures().pixels;
         draw(tiled_.device);
         ASSERT_EQ(tiled_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        const long long sent = standin::d3d9::present_figures().pixels - sent_before;
-        standin::d3d9::set_full_frames(true);
+        const long long sent = standin::d3d9::last_frame(tiled_.device).pixels;
+        reference_.forget_last_frame();
         draw(reference_.device);
         ASSERT_EQ(reference_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        standin::d3d9::set_full_frames(false);
         const Pixels expected = reference_.back_buffer();
         const Pixels drawn = tiled_.back_buffer();
         EXPECT_TRUE(drawn == expected) << "the back buffers differ";
@@ -415,9 +427,8 @@ TEST_F(AgainstFullFrames, RandomFrames)
     }
 }
 
-// Many lines over what the last frame left, with no Clear: drawn straight into the buffers
-// in one flush, they must come out as drawn tile by tile in flushes of a few hundred (a
-// LockRect between the calls flushes them).
+// Many lines over what the last frame left, with no Clear, drawn in one flush, must come
+// out as drawn in flushes of a few hundred (a LockRect between the calls flushes them).
 TEST_F(AgainstFullFrames, ManyLinesOverTheLastFrame)
 {
     const Draw first = [](IDirect3DDevice9* d) {

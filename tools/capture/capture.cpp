@@ -1,5 +1,6 @@
 #include "capture/capture.h"
 
+#include "app/winmain.h"
 #include "capture/headless_program.h"
 #include "capture/png_io.h"
 #include "graphics/device.h"
@@ -26,20 +27,6 @@ void press(SDL_Window* window, int scancode)
     event.type = SDL_KEYUP;
     event.key.state = SDL_RELEASED;
     SDL_PushEvent(&event);
-}
-
-// Dispatches every waiting message, as the program's loop does; false once WM_QUIT came.
-bool dispatch_messages()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return true;
 }
 
 std::string frame_path(const CaptureOptions& options, int frame, const char* suffix)
@@ -97,7 +84,8 @@ bool deliver_before(const CaptureOptions& options, int frame, SDL_Window* window
     if (const auto size = options.resizes.find(frame); size != options.resizes.end()) {
         SDL_SetWindowSize(window, size->second.width, size->second.height);
     }
-    return dispatch_messages();
+    MSG msg = {};
+    return dispatch_messages(msg);
 }
 
 } // namespace

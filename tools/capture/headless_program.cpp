@@ -1,70 +1,39 @@
 #include "capture/headless_program.h"
 
-#include "app/window_procedure.h"
+#include "app/winmain.h"
 #include "d3d9/standin.h"
-#include "graphics/device.h"
 #include "win32/sdl_bridge.h"
 
-namespace {
-
-const wchar_t* const kClassName = L"HeadlessProgramClass";
-
-std::string last_error()
-{
-    char text[256];
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, GetLastError(), 0, text, sizeof text,
-                   nullptr);
-    return text;
-}
-
-} // namespace
-
+// The program's own start, shown as WinMain is shown by the process entry point; only the
+// waiting differs: Present does not wait for the display.
 HeadlessProgram::HeadlessProgram() : instance_(GetModuleHandleW(nullptr))
 {
     standin::d3d9::set_present_immediately(true);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = instance_;
-    wc.lpszClassName = kClassName;
-    if (RegisterClassExW(&wc) == 0) {
-        error_ = "cannot register the window class: " + last_error();
-        return;
-    }
-    registered_ = true;
-    window_ = CreateWindowExW(0, kClassName, L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                              800, 600, nullptr, nullptr, instance_, nullptr);
+    window_ = start_program(instance_, SW_SHOWDEFAULT);
     if (window_ == nullptr) {
-        error_ = "cannot create the window: " + last_error();
-        return;
+        error_ = "the program could not start (it said why above)";
     }
-    setup_device(window_);
-    if (device == nullptr) {
-        error_ = "cannot set up the Direct3D device";
-        return;
-    }
-    set_projection(800, 600);
 }
 
+// As the program ends: its window destroyed, the quit message that posts taken, then the
+// device and the class released.
 HeadlessProgram::~HeadlessProgram()
 {
-    release_device();
-    if (window_ != nullptr && IsWindow(window_)) {
+    if (window_ == nullptr) {
+        return;
+    }
+    if (IsWindow(window_)) {
         DestroyWindow(window_);
     }
-    // WM_DESTROY posted the quit message; take it, and anything else, with the window.
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    MSG msg = {};
+    while (dispatch_messages(msg)) {
     }
-    if (registered_) {
-        UnregisterClassW(kClassName, instance_);
-    }
+    stop_program(instance_);
 }
 
 bool HeadlessProgram::ready() const
 {
-    return device != nullptr;
+    return window_ != nullptr;
 }
 
 SDL_Window* HeadlessProgram::sdl() const

@@ -1,6 +1,7 @@
-// The program's own window and device, made as WinMain makes them but never shown and
-// presenting without waiting, for running the frame cycle headless: the capture, the
-// behaviour tests, the soak and the benchmarks.
+// The program's own window and device, made by WinMain's own start (app/winmain.h) on
+// whatever video driver SDL_VIDEODRIVER names (the dummy one, for a headless run), presenting
+// without waiting: the frame cycle run headless for the capture, the behaviour tests, the
+// soak and the benchmarks.
 #pragma once
 
 #include "graphics/platform.h"
@@ -11,10 +12,10 @@ struct SDL_Window;
 
 class HeadlessProgram {
 public:
-    // A window of a class of window_procedure, 800 x 600, then setup_device and
-    // set_projection(800, 600). On failure ready() is false and error() says why.
+    // start_program: the window class, the 800 x 600 window shown, setup_device and
+    // set_projection(800, 600). On failure ready() is false and error() says so.
     HeadlessProgram();
-    // release_device, the window destroyed, the quit message taken, the class gone.
+    // The window destroyed, the quit message taken, then stop_program.
     ~HeadlessProgram();
     HeadlessProgram(const HeadlessProgram&) = delete;
     HeadlessProgram& operator=(const HeadlessProgram&) = delete;
@@ -26,7 +27,6 @@ public:
 
 private:
     HINSTANCE instance_ = nullptr;
-    bool registered_ = false;
     HWND window_ = nullptr;
     std::string error_;
 };

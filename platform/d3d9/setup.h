@@ -1,30 +1,17 @@
-// Inside the device stand-in: the line rasterizer of DrawPrimitive (LINELIST, LINESTRIP)
-// with the depth test (ZENABLE, ZFUNC, ZWRITEENABLE), LASTPIXEL and SHADEMODE. A line is
-// planned once (plan_line) and may then be drawn piece by piece, one rectangle of the
-// buffers at a time (draw_planned): the pieces light exactly the pixels, with exactly the
-// colours and depths, that drawing it whole would.
+// Inside the device stand-in: the setup stage of DrawPrimitive (LINELIST, LINESTRIP). A line
+// on the render target is planned once: its endpoints snapped, its walk over the buffer, its
+// depth in the fixed point of the drawing loops, its colours, and the render states that act
+// on it (ZENABLE, ZFUNC, ZWRITEENABLE, LASTPIXEL, SHADEMODE). The rasterize stage then draws
+// it, whole or one box of the buffer at a time.
 #pragma once
 
+#include "d3d9/box.h"
 #include "d3d9/viewport.h"
 #include "d3d9/walk.h"
 
 #include <cstdint>
 
 namespace standin::d3d9 {
-
-// Where lines are drawn: X8R8G8B8 pixels and, when depth is non-null, D16 depth values,
-// both row-major with width elements per row.
-struct Canvas {
-    std::uint32_t* colour;
-    std::uint16_t* depth;
-    int width;
-    int height;
-};
-
-// A rectangle of pixels: columns [left, right), rows [top, bottom).
-struct PixelBox {
-    int left, top, right, bottom;
-};
 
 // The render states that act on a line.
 struct LineState {
@@ -82,14 +69,7 @@ struct PlannedLine {
 bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex& b,
                const LineState& state, PlannedLine& line);
 
-// Draws the pixels of a planned line that lie inside the box (in the coordinates of the
-// buffer the line was planned for) into a canvas whose pixel (0, 0) is the buffer's pixel
-// `origin`: the canvas may hold the whole buffer (origin 0, 0) or just the box.
-void draw_planned(const Canvas& canvas, const PlannedLine& line, const PixelBox& box,
-                  int origin_x = 0, int origin_y = 0);
-
-// Plans the segment and draws it whole.
-void draw_line(const Canvas& canvas, const ScreenVertex& a, const ScreenVertex& b,
-               const LineState& state);
+// A box around every pixel the line lights in a buffer of width x height pixels.
+PixelBox line_bounds(const PlannedLine& line, int width, int height);
 
 } // namespace standin::d3d9
