@@ -2,6 +2,12 @@
 # platform stand-in, built to WebAssembly, the window layer's browser backend in place of
 # SDL's. Gives wireletter.html, one file with the WebAssembly inside that runs straight from
 # disk, and site/ with the same program as separate .html, .js and .wasm files to serve.
+# WebAssembly's 128-bit SIMD, and the SSE2 forms of it that emscripten translates, so that the
+# device's SSE2 paths (tile fills and compares, the stretch) run in lanes: the hot frame
+# took 93 instead of 124 us under node (best of ten turns each). Its lanes of 8 along rows
+# (row_run.h) were tried too and left out: 97 us.
+add_compile_options(-msimd128 -msse2)
+add_link_options(-msimd128)
 add_subdirectory(platform)
 # The device's line loops keep 64-bit fixed point and offsets; in wasm32 an offset (a
 # ptrdiff_t) is 32 bits, which holds any offset into a buffer the device can make.

@@ -180,12 +180,21 @@ function listen(frame, canvas, grip, page, isOpen) {
     grip.addEventListener("pointercancel", drop);
 }
 
+// A module whose one function returns a 128-bit vector: valid where WebAssembly has SIMD,
+// which the program is built with.
+const simdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                  10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+
 // Starts the program in the page, or says why it cannot run. A failure inside it (a trap,
 // an abort) reaches the page as an error the program did not catch.
 function startProgram(document) {
     const page = makePage(document);
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
         page.cannotRun("it has no WebAssembly.");
+        return;
+    }
+    if (!WebAssembly.validate(simdProbe)) {
+        page.cannotRun("its WebAssembly has no SIMD (128-bit vector) instructions.");
         return;
     }
     if (typeof createWireletter !== "function") {

@@ -193,6 +193,11 @@ const failures = {
         return { url: singleFile, before: ["delete window.WebAssembly;"],
                  says: "The program cannot run in this browser: it has no WebAssembly." };
     },
+    async "no-simd"() {
+        return { url: singleFile, before: ["WebAssembly.validate = () => false;"],
+                 says: "The program cannot run in this browser: its WebAssembly has no SIMD " +
+                       "(128-bit vector) instructions." };
+    },
     async "no-canvas-context"() {
         return { url: singleFile, before: ["HTMLCanvasElement.prototype.getContext = () => null;"],
                  says: "Our Direct3D Program: could not create the window: The request is not " +
