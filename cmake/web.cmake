@@ -3,11 +3,17 @@
 # SDL's. Gives wireletter.html, one file with the WebAssembly inside that runs straight from
 # disk, and site/ with the same program as separate .html, .js and .wasm files to serve.
 # WebAssembly's 128-bit SIMD, and the SSE2 forms of it that emscripten translates, so that the
-# device's SSE2 paths (tile fills and compares, the stretch) run in lanes: the hot frame
-# took 93 instead of 124 us under node (best of ten turns each). Its lanes of 8 along rows
-# (row_run.h) were tried too and left out: 97 us.
-add_compile_options(-msimd128 -msse2)
-add_link_options(-msimd128)
+# device's SSE2 paths (tile fills and compares, the stretch) run in lanes, as does the
+# client area's conversion to RGBA; and bulk memory, so that memcpy and memset are the
+# machine's own copy and fill. Measured under node (bench/web, the best of eight turns): the
+# hot frame took 70.7 us with SIMD and the SSE2 paths, 67.0 with the conversion in lanes too,
+# 63.4 with bulk memory as well. The device's lanes of 8 along rows (row_run.h) were tried
+# and left out (no gain). OFF builds the plain WebAssembly, for comparison.
+option(WIRELETTER_WEB_SIMD "Build the browser program with SIMD128 and bulk memory" ON)
+if(WIRELETTER_WEB_SIMD)
+    add_compile_options(-msimd128 -msse2 -mbulk-memory)
+    add_link_options(-msimd128 -mbulk-memory)
+endif()
 add_subdirectory(platform)
 # The device's line loops keep 64-bit fixed point and offsets; in wasm32 an offset (a
 # ptrdiff_t) is 32 bits, which holds any offset into a buffer the device can make.

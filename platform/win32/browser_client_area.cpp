@@ -10,6 +10,10 @@
 
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace {
 
 using standin::win32::detail::PageSize;
@@ -23,10 +27,21 @@ struct ClientAreaState {
 
 ClientAreaState client_area;
 
-// X8R8G8B8 (bytes B, G, R, X in memory) to R, G, B, A with A opaque.
+// X8R8G8B8 (bytes B, G, R, X in memory) to R, G, B, A with A opaque; four pixels at a time
+// with SIMD128.
 void convert_row(const std::uint32_t* from, std::uint32_t* to, int count)
 {
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const v128_t p = wasm_v128_load(from + i);
+        const v128_t swapped =
+            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + i, wasm_v128_or(swapped, opaque));
+    }
+#endif
+    for (; i < count; ++i) {
         const std::uint32_t p = from[i];
         to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }

@@ -1,8 +1,9 @@
 // A stand-in for the page (web/page.js) under node, with the members the window layer's
 // browser backend uses: a canvas of a size, a 2-D context whose putImageData copies the dirty
 // rectangle into the canvas's own RGBA pixels, the event queue, and the resize a person
-// makes at the frame's corner. What the canvas holds can be read back as RGB.
-export function fakePage() {
+// makes at the frame's corner. What the canvas holds can be read back as RGB. With `discard`
+// putImageData keeps nothing, as a headless display driver shows nothing (the benchmark's).
+export function fakePage({ discard = false } = {}) {
     const canvas = { width: 800, height: 600, rgba: new Uint8Array(800 * 600 * 4) };
     const setSize = (width, height) => {
         canvas.width = width;
@@ -11,6 +12,9 @@ export function fakePage() {
     };
     const context = {
         putImageData(image, dx, dy, x, y, w, h) {
+            if (discard) {
+                return;
+            }
             if (dx !== 0 || dy !== 0 || image.width !== canvas.width) {
                 throw new Error("putImageData: only whole-canvas images at (0, 0) are expected");
             }
