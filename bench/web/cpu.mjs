@@ -1,7 +1,8 @@
 // CPU of a running program as its processes' ticks (/proc/PID/stat: user and system time)
 // over SECONDS, in % of one core:
-//   node cpu.mjs page HTML SECONDS   the page in headless Chromium, every process of the
-//                                    browser, at the frame rate its animation frames give
+//   node cpu.mjs page HTML SECONDS   the page in headless Chromium (HTML may end in a
+//                                    ?query), every process of the browser, at the frame
+//                                    rate its animation frames give
 //   node cpu.mjs pids SECONDS PID... the first process, and all of them (the native
 //                                    program, and with its X server)
 // Prints one line: the % of one core, and for the page its frames per second.
@@ -46,7 +47,8 @@ function used(before, after) {
 }
 
 async function page(html, seconds) {
-    const p = await Page.open(pathToFileURL(resolve(html)).href);
+    const [file, query] = html.split("?");
+    const p = await Page.open(pathToFileURL(resolve(file)).href + (query ? `?${query}` : ""));
     try {
         await sleep(2000); // started, compiled, drawing
         const group = p.browser.child.pid; // the browser leads a process group of its own
