@@ -1,11 +1,11 @@
-// The hot frame, the same source natively and in WebAssembly: the program's own window and
-// device (natively on SDL's dummy driver, in WebAssembly on the window layer's browser
+// The hot frame, the same source natively and in WebAssembly: the program's own start, its
+// window and device (natively on SDL's dummy driver, in WebAssembly on the window layer's browser
 // backend over a stand-in page under node), the camera still, frame after frame with the
 // presentation immediate, so what is timed is the device's frame: recording, drawing the
 // tiles that changed and sending them into the client area. Prints the median over
 // `rounds` of the mean time of `frames` frames, in microseconds.
 //   hot_frame [FRAMES [ROUNDS]]
-#include "app/window_procedure.h"
+#include "app/winmain.h"
 #include "d3d9/standin.h"
 #include "graphics/device.h"
 #include "scene/frame.h"
@@ -21,24 +21,7 @@ namespace {
 bool start()
 {
     standin::d3d9::set_present_immediately(true);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"HotFrameClass";
-    if (RegisterClassExW(&wc) == 0) {
-        return false;
-    }
-    HWND window = CreateWindowExW(0, L"HotFrameClass", L"Our Direct3D Program",
-                                  WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
-    if (window == nullptr) {
-        return false;
-    }
-    ShowWindow(window, SW_SHOWDEFAULT);
-    setup_device(window);
-    set_projection(800, 600);
-    return device != nullptr;
+    return start_program(GetModuleHandleW(nullptr), SW_SHOWDEFAULT) != nullptr;
 }
 
 double mean_microseconds(int frames)

@@ -1,12 +1,9 @@
 // Windows in a page: CreateWindowExW, GetClientRect, GetWindowRect and ShowWindow. The page
 // shows one window, a frame it draws with the window's title and a canvas as its client
 // area; the size CreateWindowExW is given is that client area's, as where the window system
-// cannot tell the program how large its frame is (Wayland). A handle is a number looked up
-// in a table, never reused, so a stale handle is only ever a failed lookup.
+// cannot tell the program how large its frame is (Wayland).
 #include "win32/browser_layer.h"
-
-#include <algorithm>
-#include <unordered_map>
+#include "win32/window_table.h"
 
 namespace {
 
@@ -14,18 +11,8 @@ using standin::win32::detail::fail;
 using standin::win32::detail::PageSize;
 using standin::win32::detail::WindowRecord;
 
-struct WindowTable {
-    std::unordered_map<std::uintptr_t, WindowRecord> windows;
-    std::uintptr_t next_handle = 0x10010;
-    HWND shown = nullptr; // the window the page shows
-};
-
-WindowTable table;
-
-std::uintptr_t key_of(HWND window)
-{
-    return reinterpret_cast<std::uintptr_t>(window);
-}
+standin::win32::detail::WindowTable<WindowRecord> table;
+HWND shown = nullptr; // the window the page shows
 
 LPARAM size_lparam(PageSize size)
 {
@@ -39,7 +26,7 @@ bool page_free()
         fail(ERROR_DEVICE_NOT_AVAILABLE, "no page to show the window in");
         return false;
     }
-    if (table.shown != nullptr) {
+    if (shown != nullptr) {
         fail(ERROR_NOT_SUPPORTED, "the page shows one window at a time");
         return false;
     }
@@ -93,33 +80,27 @@ namespace standin::win32::detail {
 
 WindowRecord* find_window(HWND window)
 {
-    const auto found = table.windows.find(key_of(window));
-    return found == table.windows.end() ? nullptr : &found->second;
+    return table.find(window);
 }
 
 HWND page_window()
 {
-    const WindowRecord* record = find_window(table.shown);
-    return record != nullptr && !record->dying ? table.shown : nullptr;
+    const WindowRecord* record = table.find(shown);
+    return record != nullptr && !record->dying ? shown : nullptr;
 }
 
 bool start_dying(HWND window)
 {
-    WindowRecord* record = find_window(window);
-    if (record == nullptr || record->dying) {
-        return false;
-    }
-    record->dying = true;
-    return true;
+    return table.start_dying(window);
 }
 
 void remove_window(HWND window)
 {
-    if (table.windows.erase(key_of(window)) == 0) {
+    if (!table.erase(window)) {
         return;
     }
-    if (table.shown == window) {
-        table.shown = nullptr;
+    if (shown == window) {
+        shown = nullptr;
         page_close();
     }
     remove_messages_of(window);
@@ -127,15 +108,12 @@ void remove_window(HWND window)
 
 WNDPROC procedure_of(HWND window)
 {
-    const WindowRecord* record = find_window(window);
-    return record == nullptr ? nullptr : record->window_class.procedure;
+    return table.procedure_of(window);
 }
 
 bool class_has_windows(ATOM atom)
 {
-    return std::any_of(table.windows.begin(), table.windows.end(), [atom](const auto& entry) {
-        return entry.second.window_class.atom == atom;
-    });
+    return table.has_class(atom);
 }
 
 void send_size(HWND window, WPARAM kind)
@@ -190,9 +168,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     WindowRecord record;
     record.window_class = *info;
     record.style = style;
-    const std::uintptr_t handle = table.next_handle++;
-    table.windows.emplace(handle, record);
-    HWND window = table.shown = reinterpret_cast<HWND>(handle);
+    HWND window = shown = table.add(record);
     CREATESTRUCTW create = {
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};

@@ -3,26 +3,14 @@
 // table, never reused, so a stale handle is only ever a failed lookup.
 #include "win32/layer.h"
 #include "win32/sdl_bridge.h"
-
-#include <algorithm>
-#include <unordered_map>
+#include "win32/window_table.h"
 
 namespace {
 
 using standin::win32::detail::fail;
 using standin::win32::detail::WindowRecord;
 
-struct WindowTable {
-    std::unordered_map<std::uintptr_t, WindowRecord> windows;
-    std::uintptr_t next_handle = 0x10010;
-};
-
-WindowTable table;
-
-std::uintptr_t key_of(HWND window)
-{
-    return reinterpret_cast<std::uintptr_t>(window);
-}
+standin::win32::detail::WindowTable<WindowRecord> table;
 
 HWND add_window(SDL_Window* sdl, const standin::win32::detail::ClassInfo& info, DWORD style,
                 POINT origin, int width, int height)
@@ -35,9 +23,7 @@ HWND add_window(SDL_Window* sdl, const standin::win32::detail::ClassInfo& info, 
     record.outer_origin = origin;
     record.outer_width = width;
     record.outer_height = height;
-    const std::uintptr_t handle = table.next_handle++;
-    table.windows.emplace(handle, record);
-    return reinterpret_cast<HWND>(handle);
+    return table.add(record);
 }
 
 } // namespace
@@ -46,68 +32,43 @@ namespace standin::win32::detail {
 
 WindowRecord* find_window(HWND window)
 {
-    const auto found = table.windows.find(key_of(window));
-    return found == table.windows.end() ? nullptr : &found->second;
+    return table.find(window);
 }
 
 bool start_dying(HWND window)
 {
-    WindowRecord* record = find_window(window);
-    if (record == nullptr || record->dying) {
-        return false;
-    }
-    record->dying = true;
-    return true;
+    return table.start_dying(window);
 }
 
 void remove_window(HWND window)
 {
-    const auto found = table.windows.find(key_of(window));
-    if (found == table.windows.end()) {
-        return;
+    if (const WindowRecord* record = table.find(window)) {
+        SDL_DestroyWindow(record->sdl);
+        table.erase(window);
+        remove_messages_of(window);
     }
-    SDL_DestroyWindow(found->second.sdl);
-    table.windows.erase(found);
-    remove_messages_of(window);
 }
 
 WNDPROC procedure_of(HWND window)
 {
-    const WindowRecord* record = find_window(window);
-    return record == nullptr ? nullptr : record->window_class.procedure;
+    return table.procedure_of(window);
 }
 
 HWND window_from_sdl_id(Uint32 id)
 {
-    for (const auto& [handle, record] : table.windows) {
-        if (record.sdl_id == id && !record.dying) {
-            return reinterpret_cast<HWND>(handle);
-        }
-    }
-    return nullptr;
+    const std::vector<HWND> found =
+        table.live([id](const WindowRecord& record) { return record.sdl_id == id; });
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<HWND> live_windows()
 {
-    std::vector<std::uintptr_t> handles;
-    for (const auto& [handle, record] : table.windows) {
-        if (!record.dying) {
-            handles.push_back(handle);
-        }
-    }
-    std::sort(handles.begin(), handles.end());
-    std::vector<HWND> windows;
-    for (const std::uintptr_t handle : handles) {
-        windows.push_back(reinterpret_cast<HWND>(handle));
-    }
-    return windows;
+    return table.live();
 }
 
 bool class_has_windows(ATOM atom)
 {
-    return std::any_of(table.windows.begin(), table.windows.end(), [atom](const auto& entry) {
-        return entry.second.window_class.atom == atom;
-    });
+    return table.has_class(atom);
 }
 
 LPARAM client_size(const WindowRecord& record)

@@ -3,7 +3,7 @@
 // over the test's stand-in page, and its device, presenting without waiting. The test
 // queues keys and resizes on the page as a person would make them, then calls
 // golden_frame() once a frame and reads the back buffer and the canvas.
-#include "app/window_procedure.h"
+#include "app/winmain.h"
 #include "d3d9/standin.h"
 #include "graphics/device.h"
 #include "scene/frame.h"
@@ -15,48 +15,24 @@
 
 namespace {
 
-HWND window = nullptr;
 std::vector<std::uint32_t> back_buffer_copy(std::size_t{800} * 600);
 
 } // namespace
 
 extern "C" {
 
-// The window and device, as WinMain makes them; 0 when both are there.
+// The window and device, as the program's own start makes them; 0 when both are there.
 EMSCRIPTEN_KEEPALIVE int golden_start()
 {
     standin::d3d9::set_present_immediately(true);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(WNDCLASSEXW);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = window_procedure;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"GoldenClass";
-    if (RegisterClassExW(&wc) == 0) {
-        return 1;
-    }
-    window = CreateWindowExW(0, L"GoldenClass", L"Our Direct3D Program", WS_OVERLAPPEDWINDOW, 0, 0,
-                             800, 600, nullptr, nullptr, wc.hInstance, nullptr);
-    if (window == nullptr) {
-        return 1;
-    }
-    ShowWindow(window, SW_SHOWDEFAULT);
-    setup_device(window);
-    if (device == nullptr) {
-        return 1;
-    }
-    set_projection(800, 600);
-    return 0;
+    return start_program(GetModuleHandleW(nullptr), SW_SHOWDEFAULT) != nullptr ? 0 : 1;
 }
 
 // The messages the page's events made, dispatched as the program's loop does, then a frame.
 EMSCRIPTEN_KEEPALIVE void golden_frame()
 {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    MSG msg = {};
+    dispatch_messages(msg);
     draw_frame();
 }
 
