@@ -1,6 +1,6 @@
 // The page's events become the messages the platform would post: key presses (while the
 // window has the focus), auto-repeats included, a new client size from the frame's corner,
-// minimise and restore, and the close button's request. A key with no virtual-key code is
+// and the close button's request. A key with no virtual-key code is
 // dropped. KeyboardEvent.code names a key's place on the keyboard, as a USB HID usage does.
 #include "win32/browser_layer.h"
 #include "win32/key_usages.h"
@@ -123,21 +123,14 @@ void translate_key(HWND window, const PageEvent& event)
 
 void translate(HWND window, const PageEvent& event)
 {
-    WindowRecord* record = find_window(window);
     switch (event.kind) {
     case PageEvent::Kind::key:
         translate_key(window, event);
         break;
     case PageEvent::Kind::resize:
-    case PageEvent::Kind::restored:
-        record->minimized = false;
         post_size(
-            window, record->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            window, find_window(window)->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
             MAKELPARAM(static_cast<WORD>(event.size.width), static_cast<WORD>(event.size.height)));
-        break;
-    case PageEvent::Kind::minimized:
-        record->minimized = true;
-        post_size(window, SIZE_MINIMIZED, 0);
         break;
     case PageEvent::Kind::close:
         if (!is_queued(window, WM_CLOSE)) {

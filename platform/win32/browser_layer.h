@@ -36,7 +36,7 @@ RECT page_frame_rect();
 
 // An event the page queued, oldest first.
 struct PageEvent {
-    enum class Kind { none, key, resize, close, minimized, restored } kind = Kind::none;
+    enum class Kind { none, key, resize, close } kind = Kind::none;
     std::string code; // key: KeyboardEvent.code
     bool release = false;
     bool repeat = false;
@@ -44,7 +44,7 @@ struct PageEvent {
     bool control = false;
     bool num_lock = false;
     bool caps_lock = false;
-    PageSize size; // resize and restored: the client size
+    PageSize size; // resize: the new client size
 };
 PageEvent page_next_event();
 

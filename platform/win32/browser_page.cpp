@@ -45,7 +45,7 @@ EM_JS(void, js_page_frame_rect, (int* out), {
 // The oldest queued event: its kind (an index of `kinds`, 0 when none waits), its flags and
 // size in `fields`, a key's code in `code`.
 EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
-    const kinds = [ "", "key", "resize", "close", "minimized", "restored" ];
+    const kinds = [ "", "key", "resize", "close" ];
     const event = Module.page.events.shift();
     if (event === undefined) {
         return 0;

@@ -24,28 +24,36 @@ export function fakePage({ discard = false } = {}) {
             }
         },
     };
-    let state = 0;
     const page = {
-        canvas, context, events: [], presents: 0, opened: "",
+        canvas, context, events: [], presents: 0, opened: "", closed: false, visible: false,
+        state: 0, lost: false, refuse: "",
         open(title, width, height) {
+            if (page.refuse) {
+                return page.refuse;
+            }
             page.opened = title;
+            page.closed = false;
             setSize(width, height);
             return "";
         },
-        close() {},
-        show() {},
-        setState(s) { state = s; },
-        clientSize: () => (state === 1 ? [0, 0] : [canvas.width, canvas.height]),
-        takeLost: () => false,
+        close() { page.closed = true; },
+        show(visible) { page.visible = visible; },
+        setState(s) { page.state = s; },
+        clientSize: () => (page.state === 1 ? [0, 0] : [canvas.width, canvas.height]),
+        takeLost() {
+            const lost = page.lost;
+            page.lost = false;
+            return lost;
+        },
         frameRect: () => [0, 0, canvas.width, canvas.height + 30],
         nextFrame: () => Promise.resolve(),
         resizeClient(width, height) {
             setSize(width, height);
             page.events.push({ kind: "resize", width, height });
         },
-        key(code, up) {
-            page.events.push({ kind: "key", code, up, repeat: false, alt: false, ctrl: false,
-                               numLock: true, capsLock: false });
+        key(code, up, { repeat = false, alt = false, ctrl = false, numLock = true,
+                        capsLock = false } = {}) {
+            page.events.push({ kind: "key", code, up, repeat, alt, ctrl, numLock, capsLock });
         },
         // The canvas as { width, height, rgb }.
         picture() {
