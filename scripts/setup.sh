@@ -23,9 +23,9 @@ windows_packages=(cmake make g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 windows_test_packages=(googletest wine64 libgl1-mesa-dri libglx-mesa0 libxrandr2 libxrender1
                        libxcursor1 libxi6 libxcomposite1 libxinerama1 libxxf86vm1)
 # The browser build: emscripten brings its own clang, binaryen and node; the headless
-# Chromium its tests drive.
+# Chromium its tests drive, and python3, whose server serve-web.sh runs.
 web_packages=(cmake make emscripten node-acorn)
-web_test_packages=(chromium-headless-shell)
+web_test_packages=(chromium-headless-shell python3)
 asset_packages=(webp)
 
 wanted=("${build_packages[@]}")
