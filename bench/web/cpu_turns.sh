@@ -21,6 +21,6 @@ for ((round = 1; round <= rounds; round++)); do
     program=$!
     pids+=("$program")
     sleep 2
-    echo "round $round: the native program: $(node "$here/cpu.mjs" pids "$seconds" "$program" "$XSERVER_PID") the X server"
+    echo "round $round: the native program (and with its X server): $(node "$here/cpu.mjs" pids "$seconds" "$program" "$XSERVER_PID")"
     stop_all
 done
