@@ -8,12 +8,29 @@ ID3DXMatrixStack* matrixStack = nullptr;
 IDirect3DVertexBuffer9* boxBuffer = nullptr;
 IDirect3DVertexBuffer9* grassBuffer = nullptr;
 
+// What a Reset needs again: the presentation parameters, the last projection's size, and
+// whether the device is lost.
+static D3DPRESENT_PARAMETERS d3dpp;
+static int projectionWidth = 800;
+static int projectionHeight = 600;
+static bool deviceLost = false;
+
+// How long device_ready waits while the device cannot be reset yet.
+static constexpr DWORD kLostWaitMs = 50;
+
 template <typename Interface> static void release(Interface*& object)
 {
     if (object != nullptr) {
         object->Release();
         object = nullptr;
     }
+}
+
+static void set_render_states()
+{
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
 }
 
 void setup_device(HWND window)
@@ -24,7 +41,7 @@ void setup_device(HWND window)
         return;
     }
 
-    D3DPRESENT_PARAMETERS d3dpp = {};
+    d3dpp = {};
     d3dpp.BackBufferWidth = 800;
     d3dpp.BackBufferHeight = 600;
     d3dpp.BackBufferFormat = D3DFMT_X8R8G8B8;
@@ -43,9 +60,7 @@ void setup_device(HWND window)
         return;
     }
 
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    set_render_states();
 
     const HRESULT stacked = D3DXCreateMatrixStack(0, &matrixStack);
     if (FAILED(stacked) || matrixStack == nullptr) {
@@ -59,10 +74,35 @@ void set_projection(int width, int height)
     if (device == nullptr || width <= 0 || height <= 0) {
         return;
     }
+    projectionWidth = width;
+    projectionHeight = height;
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     D3DXMATRIX matProjection;
     D3DXMatrixPerspectiveFovLH(&matProjection, D3DX_PI / 4.0f, aspect, 1.0f, 100.0f);
     device->SetTransform(D3DTS_PROJECTION, &matProjection);
+}
+
+bool device_ready()
+{
+    if (!deviceLost) {
+        return true;
+    }
+    const HRESULT state = device->TestCooperativeLevel();
+    if (state == D3DERR_DEVICENOTRESET && SUCCEEDED(device->Reset(&d3dpp))) {
+        set_render_states();
+        set_projection(projectionWidth, projectionHeight);
+        deviceLost = false;
+    } else if (state == D3D_OK) {
+        deviceLost = false;
+    } else {
+        Sleep(kLostWaitMs);
+    }
+    return !deviceLost;
+}
+
+void presented(HRESULT result)
+{
+    deviceLost = deviceLost || result == D3DERR_DEVICELOST;
 }
 
 void release_device()
@@ -72,4 +112,5 @@ void release_device()
     release(matrixStack);
     release(device);
     release(direct3d);
+    deviceLost = false;
 }

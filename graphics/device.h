@@ -21,6 +21,15 @@ void setup_device(HWND window);
 // (a minimised window) keeps the current projection.
 void set_projection(int width, int height);
 
+// The platform's documented recovery from a lost device (a display-mode change, a driver
+// reset, a locked session), around each frame. presented() takes Present's result: once it
+// says the device is lost, device_ready() is false, and the frame is not drawn, until the
+// device can be reset; meanwhile each call waits a little, so the loop does not spin. The
+// device is then reset with the same presentation parameters and gets its render states and
+// projection again; the managed vertex buffers survive the Reset.
+bool device_ready();
+void presented(HRESULT result);
+
 // Releases the last box and grass buffers, the matrix stack, the device and then the
 // Direct3D object, and empties their handles.
 void release_device();

@@ -4,13 +4,23 @@
 
 void report_failure(const char* what, const char* why)
 {
-    std::fprintf(stderr, "Our Direct3D Program: could not %s: %s\n", what, why);
+    if (why != nullptr && *why != '\0') {
+        std::fprintf(stderr, "Our Direct3D Program: could not %s: %s\n", what, why);
+    } else {
+        std::fprintf(stderr, "Our Direct3D Program: could not %s\n", what);
+    }
     show_failure(what, why);
 }
 
 void report_last_error(const char* what)
 {
     const DWORD error = GetLastError();
+    // A call that failed without setting a code has no text to give: the text of code 0,
+    // "The operation completed successfully.", would say the opposite.
+    if (error == ERROR_SUCCESS) {
+        report_failure(what, nullptr);
+        return;
+    }
     char text[512];
     if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        0, text, sizeof text, nullptr) == 0) {

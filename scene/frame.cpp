@@ -9,6 +9,9 @@ static constexpr D3DCOLOR kClearColor = 0xFF000000;
 
 void draw_frame()
 {
+    if (!device_ready()) {
+        return; // lost: nothing can be drawn until the device is reset
+    }
     device->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColor, 1.0f, 0);
     device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);
     device->BeginScene();
@@ -26,7 +29,7 @@ void draw_frame()
     draw_letter();
 
     device->EndScene();
-    device->Present(nullptr, nullptr, nullptr, nullptr);
+    presented(device->Present(nullptr, nullptr, nullptr, nullptr));
 
     angle = angle + 1.0f;
     if (angle == 360.0f) {

@@ -20,6 +20,9 @@ demo_tree_build() {
 # exit.
 demo_tree_capture() {
     bash scripts/setup.sh --assets
+    # Configured again: a tree first made for the demo alone may have found no libpng.
+    cmake -S . -B "$DEMO_TREE" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS=OFF \
+        -DWIRELETTER_BENCH=OFF >/dev/null
     demo_tree_build capture
     CAPTURE_WORK=$(mktemp -d)
     trap 'rm -rf "$CAPTURE_WORK"' EXIT

@@ -42,6 +42,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((count > 0) != (rects != nullptr)) {
         return D3DERR_INVALIDCALL; // rectangles and their count come together
     }
+    if (lost_) {
+        return D3D_OK; // a lost device draws nothing
+    }
     const std::uint32_t colour = 0xFF000000u | color;
     const std::uint16_t depth = quantise_depth(z);
     if (count == 0) {

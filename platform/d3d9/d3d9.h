@@ -4,8 +4,9 @@
 // Implements: Direct3DCreate9, IDirect3D9::CreateDevice, and on the device SetRenderState,
 // GetRenderState, CreateVertexBuffer, Clear, BeginScene, EndScene, SetFVF, GetFVF,
 // SetTransform, GetTransform, GetViewport, SetStreamSource, DrawPrimitive (LINELIST,
-// LINESTRIP), Present, GetBackBuffer; IDirect3DVertexBuffer9 Lock, Unlock, GetDesc;
-// IDirect3DSurface9 GetDesc, LockRect, UnlockRect. Anything else returns D3DERR_INVALIDCALL.
+// LINESTRIP), Present, GetBackBuffer, TestCooperativeLevel, Reset; IDirect3DVertexBuffer9 Lock,
+// Unlock, GetDesc; IDirect3DSurface9 GetDesc, LockRect, UnlockRect. Anything else returns
+// D3DERR_INVALIDCALL.
 #pragma once
 
 #include "win32/types.h"
@@ -20,6 +21,7 @@ inline constexpr HRESULT D3DERR_INVALIDCALL = static_cast<HRESULT>(0x8876086Cu);
 inline constexpr HRESULT D3DERR_NOTAVAILABLE = static_cast<HRESULT>(0x8876086Au);
 inline constexpr HRESULT D3DERR_OUTOFVIDEOMEMORY = static_cast<HRESULT>(0x8876017Cu);
 inline constexpr HRESULT D3DERR_DEVICELOST = static_cast<HRESULT>(0x88760868u);
+inline constexpr HRESULT D3DERR_DEVICENOTRESET = static_cast<HRESULT>(0x88760869u);
 
 using D3DCOLOR = DWORD;
 
@@ -236,6 +238,8 @@ protected:
 };
 
 struct IDirect3DDevice9 : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE TestCooperativeLevel() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* presentationParameters) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT swapChain, UINT backBuffer,
                                                     D3DBACKBUFFER_TYPE type,
                                                     IDirect3DSurface9** surface) = 0;

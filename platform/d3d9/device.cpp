@@ -2,6 +2,7 @@
 
 #include "d3d9/surface.h"
 #include "d3d9/transform.h"
+#include "win32/win32.h"
 
 namespace standin::d3d9 {
 Device::Device(const DeviceSetup& setup)
@@ -9,7 +10,14 @@ Device::Device(const DeviceSetup& setup)
       frame_(std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer)),
       world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
-    render_states_[D3DRS_ZENABLE] = setup.depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
+    set_default_state(setup.depth_buffer);
+}
+
+void Device::set_default_state(bool depth_buffer)
+{
+    render_states_.fill(0);
+    other_states_.clear();
+    render_states_[D3DRS_ZENABLE] = depth_buffer ? D3DZB_TRUE : D3DZB_FALSE;
     render_states_[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     render_states_[D3DRS_ZWRITEENABLE] = TRUE;
     render_states_[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
@@ -18,6 +26,64 @@ Device::Device(const DeviceSetup& setup)
     render_states_[D3DRS_LASTPIXEL] = TRUE;
     render_states_[D3DRS_CLIPPING] = TRUE;
     render_states_[D3DRS_AMBIENT] = 0;
+    world_ = identity_matrix();
+    view_ = identity_matrix();
+    projection_ = identity_matrix();
+    fvf_ = 0;
+    stream_ = Ref<VertexBuffer>();
+    stream_offset_ = 0;
+    stream_stride_ = 0;
+    in_scene_ = false;
+}
+
+bool Device::lost()
+{
+    lost_ = lost_ || devices_lost();
+    return lost_;
+}
+
+HRESULT Device::TestCooperativeLevel()
+{
+    if (!lost()) {
+        return D3D_OK;
+    }
+    return devices_lost() ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
+}
+
+// As the platform: the device is made again from the parameters, its state back to the
+// defaults and its vertex buffers (all managed) kept; refused while a surface of the back
+// buffer is still held, or while the device cannot be reset yet. A Reset that fails leaves
+// the device lost.
+HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
+{
+    if (pp == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    if (lost() && devices_lost()) {
+        return D3DERR_DEVICELOST;
+    }
+    const HWND window = pp->hDeviceWindow != nullptr ? pp->hDeviceWindow : window_;
+    if (const HRESULT checked = check_parameters(*pp); checked != D3D_OK) {
+        return checked;
+    }
+    if (frame_.use_count() > 1 || IsWindow(window) == FALSE) {
+        return D3DERR_INVALIDCALL;
+    }
+    D3DPRESENT_PARAMETERS settled = *pp;
+    const DeviceSetup setup = settle(direct3d_.get(), window, settled);
+    try {
+        frame_ =
+            std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer);
+    } catch (const std::bad_alloc&) {
+        lost_ = true; // the old frame stays, for the calls that come until the next Reset
+        return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    *pp = settled;
+    window_ = setup.window;
+    interval_ = setup.interval;
+    set_default_state(setup.depth_buffer);
+    lost_ = false;
+    return D3D_OK;
 }
 
 FrameReading Device::reading() const
@@ -69,6 +135,9 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     // The platform shows no back buffer whose scene is still open, nor parts of one.
     if (in_scene_ || sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
+    }
+    if (lost()) {
+        return D3DERR_DEVICELOST; // nothing is drawn or shown until a Reset
     }
     frame_->flush();
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;

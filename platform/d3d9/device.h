@@ -29,6 +29,14 @@ struct DeviceSetup {
     UINT interval;     // D3DPRESENT_INTERVAL_*
 };
 
+// What CreateDevice and Reset check in the presentation parameters: D3D_OK, or the error
+// to return.
+HRESULT check_parameters(const D3DPRESENT_PARAMETERS& pp);
+// Fills in what the parameters leave to the device (a zero size is the window's client
+// size, at least one pixel; UNKNOWN is the display's format, X8R8G8B8) and says what the
+// device is then made of.
+DeviceSetup settle(IDirect3D9* direct3d, HWND window, D3DPRESENT_PARAMETERS& pp);
+
 class Device final : public RefCounted<IDirect3DDevice9> {
 public:
     // Allocates the buffers; throws std::bad_alloc when memory runs out.
@@ -36,6 +44,8 @@ public:
     Device(const Device&) = delete;
     Device& operator=(const Device&) = delete;
 
+    HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override;
+    HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* presentationParameters) override;
     HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT swapChain, UINT backBuffer,
                                             D3DBACKBUFFER_TYPE type,
                                             IDirect3DSurface9** surface) override;
@@ -65,6 +75,9 @@ public:
     FrameReading reading() const;
 
 private:
+    void set_default_state(bool depth_buffer);
+    // Whether the device is lost; it becomes so while set_devices_lost is on.
+    bool lost();
     D3DMATRIX* transform_slot(D3DTRANSFORMSTATETYPE state);
     D3DVIEWPORT9 viewport() const;
     LineState line_state() const;
@@ -89,6 +102,7 @@ private:
     UINT stream_offset_ = 0;
     UINT stream_stride_ = 0;
     bool in_scene_ = false;
+    bool lost_ = false; // until a Reset succeeds
     PresentPacer pacer_;
     Presenter presenter_;
 };

@@ -35,53 +35,6 @@ HRESULT check_device(UINT adapter, D3DDEVTYPE type, DWORD behaviorFlags)
     return D3D_OK;
 }
 
-HRESULT check_parameters(const D3DPRESENT_PARAMETERS& pp)
-{
-    const bool swap_ok = pp.SwapEffect == D3DSWAPEFFECT_DISCARD ||
-                         pp.SwapEffect == D3DSWAPEFFECT_FLIP || pp.SwapEffect == D3DSWAPEFFECT_COPY;
-    if (pp.Windowed == FALSE || pp.BackBufferCount > 1 ||
-        pp.MultiSampleType != D3DMULTISAMPLE_NONE || !swap_ok ||
-        !known_interval(pp.PresentationInterval) || pp.BackBufferWidth > kMaxBackBufferSide ||
-        pp.BackBufferHeight > kMaxBackBufferSide) {
-        return D3DERR_INVALIDCALL;
-    }
-    const D3DFORMAT format = pp.BackBufferFormat;
-    if (format != D3DFMT_UNKNOWN && format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8) {
-        return D3DERR_NOTAVAILABLE;
-    }
-    if (pp.EnableAutoDepthStencil != FALSE && pp.AutoDepthStencilFormat != D3DFMT_D16) {
-        return D3DERR_NOTAVAILABLE;
-    }
-    return D3D_OK;
-}
-
-// Fills in what the parameters leave to the device: a zero size is the window's client
-// size (at least one pixel), UNKNOWN is the display's format, X8R8G8B8.
-DeviceSetup settle(IDirect3D9* direct3d, HWND window, D3DPRESENT_PARAMETERS& pp)
-{
-    RECT client{};
-    if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0) {
-        GetClientRect(window, &client);
-    }
-    if (pp.BackBufferWidth == 0) {
-        pp.BackBufferWidth = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
-    }
-    if (pp.BackBufferHeight == 0) {
-        pp.BackBufferHeight = static_cast<UINT>(std::max<LONG>(1, client.bottom - client.top));
-    }
-    if (pp.BackBufferFormat == D3DFMT_UNKNOWN) {
-        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    }
-    pp.BackBufferCount = 1;
-    return {direct3d,
-            window,
-            static_cast<int>(pp.BackBufferWidth),
-            static_cast<int>(pp.BackBufferHeight),
-            pp.BackBufferFormat,
-            pp.EnableAutoDepthStencil != FALSE,
-            pp.PresentationInterval};
-}
-
 std::atomic<bool> devices_refused{false};
 
 class Direct3D final : public RefCounted<IDirect3D9> {
@@ -123,6 +76,51 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
 }
 
 } // namespace
+
+HRESULT check_parameters(const D3DPRESENT_PARAMETERS& pp)
+{
+    const bool swap_ok = pp.SwapEffect == D3DSWAPEFFECT_DISCARD ||
+                         pp.SwapEffect == D3DSWAPEFFECT_FLIP || pp.SwapEffect == D3DSWAPEFFECT_COPY;
+    if (pp.Windowed == FALSE || pp.BackBufferCount > 1 ||
+        pp.MultiSampleType != D3DMULTISAMPLE_NONE || !swap_ok ||
+        !known_interval(pp.PresentationInterval) || pp.BackBufferWidth > kMaxBackBufferSide ||
+        pp.BackBufferHeight > kMaxBackBufferSide) {
+        return D3DERR_INVALIDCALL;
+    }
+    const D3DFORMAT format = pp.BackBufferFormat;
+    if (format != D3DFMT_UNKNOWN && format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    if (pp.EnableAutoDepthStencil != FALSE && pp.AutoDepthStencilFormat != D3DFMT_D16) {
+        return D3DERR_NOTAVAILABLE;
+    }
+    return D3D_OK;
+}
+
+DeviceSetup settle(IDirect3D9* direct3d, HWND window, D3DPRESENT_PARAMETERS& pp)
+{
+    RECT client{};
+    if (pp.BackBufferWidth == 0 || pp.BackBufferHeight == 0) {
+        GetClientRect(window, &client);
+    }
+    if (pp.BackBufferWidth == 0) {
+        pp.BackBufferWidth = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
+    }
+    if (pp.BackBufferHeight == 0) {
+        pp.BackBufferHeight = static_cast<UINT>(std::max<LONG>(1, client.bottom - client.top));
+    }
+    if (pp.BackBufferFormat == D3DFMT_UNKNOWN) {
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    }
+    pp.BackBufferCount = 1;
+    return {direct3d,
+            window,
+            static_cast<int>(pp.BackBufferWidth),
+            static_cast<int>(pp.BackBufferHeight),
+            pp.BackBufferFormat,
+            pp.EnableAutoDepthStencil != FALSE,
+            pp.PresentationInterval};
+}
 
 void set_devices_refused(bool on)
 {

@@ -64,6 +64,9 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitiveType, UINT startVertex, 
     if (end > stream_->size()) {
         return D3DERR_INVALIDCALL;
     }
+    if (lost_) {
+        return D3D_OK; // a lost device draws nothing
+    }
     draw_lines(primitiveType, startVertex, primitiveCount);
     frame_->end_call();
     return D3D_OK;

@@ -8,6 +8,7 @@ namespace standin::d3d9 {
 namespace {
 
 struct Switches {
+    std::atomic<bool> lost{false};
     std::atomic<bool> immediately{false};
     PresentObserver observer = nullptr;
     void* observer_context = nullptr;
@@ -20,6 +21,16 @@ Switches& switches()
 }
 
 } // namespace
+
+void set_devices_lost(bool on)
+{
+    switches().lost.store(on);
+}
+
+bool devices_lost()
+{
+    return switches().lost.load();
+}
 
 void set_present_immediately(bool on)
 {

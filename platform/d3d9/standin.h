@@ -18,6 +18,14 @@ long live_objects();
 // memory runs out; for tests of a program's start failures. Off at start.
 void set_devices_refused(bool on);
 
+// When on, every device is lost, as after a display-mode change, a driver reset or a locked
+// session: Present, TestCooperativeLevel and Reset return D3DERR_DEVICELOST, and Clear and
+// DrawPrimitive succeed and draw nothing. When turned off, a lost device can be reset:
+// TestCooperativeLevel says D3DERR_DEVICENOTRESET, and Present D3DERR_DEVICELOST, until a
+// Reset succeeds. Off at start.
+void set_devices_lost(bool on);
+bool devices_lost();
+
 // When on, every Present returns without waiting for the display refresh, whatever
 // the presentation interval; for tools, tests and benchmarks that run the program's
 // own device setup (which asks for the default interval). Off at start.

@@ -2,8 +2,8 @@
 // rotations and the product. Row vectors throughout: a point is [x y z 1] * M.
 
 #include "d3dx9/d3dx9.h"
+#include "d3dx9/math_core.h"
 
-#include <cmath>
 #include <cstring>
 
 D3DXMATRIX::D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23,
@@ -38,78 +38,30 @@ bool D3DXMATRIX::operator==(const D3DXMATRIX& other) const
     return std::memcmp(m, other.m, sizeof m) == 0;
 }
 
-// Every builder below returns null and writes nothing when handed a null pointer
-// (the platform would crash; the stand-in refuses instead).
+// The builders: the formulas are the project's D3DX 9 math (math_core.h), shared with the
+// Windows program's fallback.
 
 D3DXMATRIX* WINAPI D3DXMatrixIdentity(D3DXMATRIX* out)
 {
-    if (out == nullptr) {
-        return nullptr;
-    }
-    *out = D3DXMATRIX(1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f,
-                      0.0f, 0.0f, 1.0f);
-    return out;
+    return d3dx9_math::identity(out);
 }
 
-// Identity with row 4 = (x, y, z, 1).
 D3DXMATRIX* WINAPI D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z)
 {
-    if (D3DXMatrixIdentity(out) == nullptr) {
-        return nullptr;
-    }
-    out->m[3][0] = x;
-    out->m[3][1] = y;
-    out->m[3][2] = z;
-    return out;
+    return d3dx9_math::translation(out, x, y, z);
 }
 
-// Rows (1,0,0,0) (0,c,s,0) (0,-s,c,0) (0,0,0,1): a quarter turn takes +Y to +Z.
 D3DXMATRIX* WINAPI D3DXMatrixRotationX(D3DXMATRIX* out, float angle)
 {
-    if (D3DXMatrixIdentity(out) == nullptr) {
-        return nullptr;
-    }
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    out->m[1][1] = c;
-    out->m[1][2] = s;
-    out->m[2][1] = -s;
-    out->m[2][2] = c;
-    return out;
+    return d3dx9_math::rotation_x(out, angle);
 }
 
-// Rows (c,0,-s,0) (0,1,0,0) (s,0,c,0) (0,0,0,1): a quarter turn takes +X to -Z.
 D3DXMATRIX* WINAPI D3DXMatrixRotationY(D3DXMATRIX* out, float angle)
 {
-    if (D3DXMatrixIdentity(out) == nullptr) {
-        return nullptr;
-    }
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    out->m[0][0] = c;
-    out->m[0][2] = -s;
-    out->m[2][0] = s;
-    out->m[2][2] = c;
-    return out;
+    return d3dx9_math::rotation_y(out, angle);
 }
 
-// out = m1 * m2, m1 acting first. Built in a local so out may alias either factor;
-// each element is summed in float, k = 1..4 in order.
 D3DXMATRIX* WINAPI D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* m1, const D3DXMATRIX* m2)
 {
-    if (out == nullptr || m1 == nullptr || m2 == nullptr) {
-        return nullptr;
-    }
-    D3DXMATRIX product;
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 4; ++column) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) {
-                sum += m1->m[row][k] * m2->m[k][column];
-            }
-            product.m[row][column] = sum;
-        }
-    }
-    *out = product;
-    return out;
+    return d3dx9_math::multiply(out, m1, m2);
 }

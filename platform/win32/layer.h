@@ -19,6 +19,9 @@ bool video_running();
 // Whether the device can present into the window: false, with the reason, where the
 // driver gives no surface to draw into.
 bool can_present(SDL_Window* window, std::string& why);
+// Records why SDL could not make a window, with a code for the kind of failure: SDL
+// reports every one alike.
+void fail_window_creation(const char* sdl_error);
 
 // wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
 std::string wayland_refusal();

@@ -135,6 +135,29 @@ bool can_present(SDL_Window* window, std::string& why)
     return false;
 }
 
+// A window that SDL draws through OpenGL (on Wayland: its window surface is a GL texture)
+// fails when the display has no working EGL driver; SDL then says "EGL not initialized"
+// or names EGL or OpenGL otherwise. That is no shortage of memory but a display this
+// system cannot draw on. Only SDL's own "Out of memory" is one.
+void fail_window_creation(const char* sdl_error)
+{
+    const std::string error = sdl_error != nullptr ? sdl_error : "";
+    if (error.find("Out of memory") != std::string::npos) {
+        fail(ERROR_NOT_ENOUGH_MEMORY, "SDL: " + error);
+        return;
+    }
+    if (error.find("EGL") != std::string::npos || error.find("OpenGL") != std::string::npos) {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        fail(ERROR_NOT_SUPPORTED, std::string("SDL: a window on ") +
+                                      (driver != nullptr ? driver : "this display") +
+                                      " is drawn through OpenGL (EGL), which found no "
+                                      "working driver (Mesa's libegl-mesa0, say): " +
+                                      error);
+        return;
+    }
+    fail(ERROR_NOT_SUPPORTED, "SDL: " + error);
+}
+
 bool video_acquire()
 {
     if (video.running) {

@@ -3,7 +3,7 @@
 // DestroyWindow, IsWindow, GetClientRect, GetWindowRect, PeekMessageW,
 // TranslateMessage, DispatchMessageW, SendMessageW, PostMessageW, DefWindowProcW,
 // PostQuitMessage, LoadCursorW, GetModuleHandleW, GetLastError, SetLastError,
-// FormatMessageA. One thread, one queue, as the platform gives a single-threaded program.
+// FormatMessageA, Sleep. One thread, one queue, as the platform gives a single-threaded program.
 #pragma once
 
 #include "win32/types.h"
@@ -215,6 +215,9 @@ void WINAPI PostQuitMessage(int exitCode);
 
 HCURSOR WINAPI LoadCursorW(HINSTANCE instance, LPCWSTR cursorName);
 HMODULE WINAPI GetModuleHandleW(LPCWSTR moduleName);
+
+// Suspends the thread for at least `milliseconds`.
+void WINAPI Sleep(DWORD milliseconds);
 
 DWORD WINAPI GetLastError();
 void WINAPI SetLastError(DWORD error);

@@ -123,7 +123,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (sdl == nullptr) {
-        fail(ERROR_NOT_ENOUGH_MEMORY, std::string("SDL: ") + SDL_GetError());
+        standin::win32::detail::fail_window_creation(SDL_GetError());
         return nullptr;
     }
     // A window nothing can be drawn in would run on unseen: refused at once instead.

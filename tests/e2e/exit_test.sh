@@ -23,7 +23,8 @@ start_program
 find_window
 xdotool windowclose "$WINDOW"
 expect_exit 1 5
-expect_one_line "window destroyed" program.err "destroyed by another client"
+expect_one_line "window destroyed" program.err \
+    "^Our Direct3D Program: the window was destroyed by another client"
 note "window destroyed by another client: exit code 1, stderr: $(cat program.err)"
 
 # The X server goes away under the program: it says so on one line and exits 1.
@@ -31,7 +32,8 @@ start_program
 find_window
 stop_and_forget "$XVFB_PID"
 expect_exit 1 5
-expect_one_line "display gone" program.err 'display'
+expect_one_line "display gone" program.err \
+    '^Our Direct3D Program: the connection to the X display was lost$'
 note "the X server gone: exit code 1, stderr: $(cat program.err)"
 
 # No display at all: with and without a runtime directory (where a Wayland client

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SIGINT and SIGTERM at every stage of the program's life end it within 1 s with exit
 # code 0: before its window exists, while the window is being shown (held there by a
-# window manager that maps nothing), in the loop, and while it shuts down (its window
-# already gone). A show that the window manager holds back does not hang the program:
+# window manager that maps nothing), in the loop, right after a close request, and while
+# it shuts down (its window already gone). A show that the window manager holds back does not hang the program:
 # its window appears once something maps it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -72,11 +72,20 @@ wait_until 5 window_visible || fail "the window did not appear once maps were no
 note "a held show: the window appeared $(ms_since "$start") ms after the hold ended"
 expect_signal_exit TERM "in the loop"
 
-# In the loop, right after a close request (which the program has yet to read).
-start_program
-find_window
-"$X11PROBE" close "$WINDOW" || fail "could not send WM_DELETE_WINDOW"
-expect_signal_exit INT "right after a close request"
+# In the loop, right after a close request: x11probe signals the program the moment the
+# request is delivered, if it still runs, which it does unless it read and carried out the
+# close within those microseconds. Either way the outcome is the same: the program ends
+# once, with exit code 0 within 1 s and nothing on stderr (where a sanitized build's leak
+# check would list the leaks it was told to pass over).
+for ((round = 1; round <= 3; round++)); do
+    start_program "LSAN_OPTIONS=${LSAN_OPTIONS:-}:print_suppressions=0"
+    find_window
+    sent=$("$X11PROBE" close-then-signal "$WINDOW" "$PROGRAM_PID" 2 0) ||
+        fail "could not close the window and signal the program"
+    stage="right after a close request (round $round, $sent)"
+    expect_signalled_exit INT "$stage"
+    [[ ! -s program.err ]] || fail "SIGINT $stage: stderr: $(cat program.err)"
+done
 
 # While shutting down: the window gone after a close request, the process still running.
 # x11probe sends the signal the moment the window is destroyed; the program's end may

@@ -91,6 +91,13 @@ note "closed by a signal before the compositor answered: exit code 0"
 expect_start_failure "no present path" nopath '' \
     env "${wayland[@]}" SDL_FRAMEBUFFER_ACCELERATION=0 "$WIRELETTER"
 
+# No EGL driver (the GL vendor library pointed at nothing): the window surface's GL texture
+# cannot be had. One line that says so, with an honest code, not a shortage of memory.
+expect_start_failure "no EGL driver" noegl \
+    '^Our Direct3D Program: could not create the window: The request is not supported\. .*EGL' \
+    env "${wayland[@]}" __EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent/egl_vendor.json "$WIRELETTER"
+! grep -qi 'memory' noegl.err || fail "no EGL driver: the line blames memory: $(cat noegl.err)"
+
 # An X display as well as a Wayland one: the program takes the X server's. Its window is
 # on the X server, and weston shows none of it.
 start_program "WAYLAND_DISPLAY=$WAYLAND_SOCKET"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: cpack makes it from the build tree, dpkg-deb
-# unpacks it here (nothing is installed on the machine), then its fields, its files and
-# its desktop entry are checked, and the unpacked program runs under Xvfb until its
-# window shows the scene and a close request ends it with exit code 0.
-# Arguments: CPACK CPACK_CONFIG CAPTURE X11PROBE.
+# The Debian package as a user gets it: cpack makes it from the build tree, lintian finds
+# nothing to say of it (no error, no warning), dpkg-deb unpacks it here (nothing is
+# installed on the machine), then its fields, its files, its licence, changelog and
+# manual page, its desktop entry and its icons are checked, and the unpacked program runs
+# under Xvfb until its window shows the scene and a close request ends it with exit
+# code 0. Arguments: CPACK CPACK_CONFIG CAPTURE X11PROBE.
 set -euo pipefail
 [[ $# -eq 4 ]] || { echo "usage: $0 CPACK CPACK_CONFIG CAPTURE X11PROBE" >&2; exit 2; }
 cpack=$1 config=$2
@@ -20,6 +21,18 @@ make_package() {
     [[ ${#found[@]} -eq 1 && -f ${found[0]} ]] || fail "cpack made not one package: ${found[*]}"
     DEB=${found[0]}
     note "$(basename "$DEB")"
+}
+
+# Debian's checks of a package: errors and warnings fail, the informational tags are
+# only shown.
+check_lintian() {
+    command -v lintian >/dev/null || fail "no lintian (bash scripts/setup.sh --test installs it)"
+    local rc=0
+    lintian --display-info --fail-on error,warning "$DEB" >lintian.txt 2>lintian.err || rc=$?
+    if ((rc != 0)) || grep -q '^[EW]: ' lintian.txt; then
+        fail "lintian (status $rc):"$'\n'"$(cat lintian.txt lintian.err)"
+    fi
+    note "lintian: no errors or warnings, $(grep -c "^I: " lintian.txt || true) informational tags"
 }
 
 field() {
@@ -46,8 +59,14 @@ check_fields() {
 check_files() {
     dpkg-deb -x "$DEB" root
     local expected actual
-    expected=$(printf '%s\n' usr/bin/wireletter usr/share/applications/wireletter.desktop \
-        usr/share/icons/hicolor/256x256/apps/wireletter.png)
+    expected=$({
+        printf '%s\n' usr/bin/wireletter usr/share/applications/wireletter.desktop \
+            usr/share/doc/wireletter/changelog.gz usr/share/doc/wireletter/copyright \
+            usr/share/man/man6/wireletter.6.gz
+        for size in "${ICON_SIZES[@]}"; do
+            echo "usr/share/icons/hicolor/${size}x$size/apps/wireletter.png"
+        done
+    } | sort)
     actual=$(cd root && find . ! -type d | sed 's|^\./||' | sort)
     [[ $actual == "$expected" ]] || fail "the package holds:"$'\n'"$actual"
     [[ -x root/usr/bin/wireletter ]] || fail "usr/bin/wireletter is not executable"
@@ -73,22 +92,50 @@ check_entry() {
         fail "Categories are '$(entry_value Categories)'"
 }
 
-# The icon is as large as its theme folder says and shows the program's scene: the
-# grid's green, the letter's yellow and its red box.
-check_icon() {
-    PICTURE=root/usr/share/icons/hicolor/256x256/apps/wireletter.png
-    read_stats "${PICTURE%.png}"
-    check "not 256 x 256" test "$PIC_W" -eq 256 -a "$PIC_H" -eq 256
-    check "not the scene's colours" test "${GREEN[0]}" -gt 0 -a "${YELLOW[0]}" -gt 0 \
-        -a "${RED[0]}" -gt 0
+# The licence (MIT, in Debian's machine-readable form), the changelog and the manual page
+# with its keys, exit codes and displays.
+check_docs() {
+    local doc=root/usr/share/doc/wireletter
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$doc/copyright" || fail "the copyright file is not in the machine-readable format"
+    grep -q '^Copyright: 2026 The wireletter developers$' "$doc/copyright" ||
+        fail "the copyright file names no holder"
+    grep -q 'MIT licence' "$doc/copyright" && grep -q '^ Permission is hereby granted' \
+        "$doc/copyright" || fail "the copyright file does not hold the MIT licence"
+    zcat "$doc/changelog.gz" | head -n 1 | grep -q "^wireletter ($(field Version))" ||
+        fail "the changelog does not start with this version: $(zcat "$doc/changelog.gz" | head -n 1)"
+    local page
+    page=$(MANWIDTH=80 man -l root/usr/share/man/man6/wireletter.6.gz 2>&1) ||
+        fail "man cannot show the manual page: $page"
+    for section in KEYS 'EXIT STATUS' DISPLAYS; do
+        grep -q "^$section" <<<"$page" || fail "the manual page has no $section"
+    done
 }
 
+# Each icon is as large as its theme folder says; the letter's yellow reads at every size: at least a thirtieth of the pixels, over most of
+# the height (a plain downscale of the large one has hardly a yellow pixel below 128).
+check_icons() {
+    local size
+    for size in "${ICON_SIZES[@]}"; do
+        PICTURE=root/usr/share/icons/hicolor/${size}x$size/apps/wireletter.png
+        read_stats "${PICTURE%.png}"
+        check "not $size x $size" test "$PIC_W" -eq "$size" -a "$PIC_H" -eq "$size"
+        check "the letter is faint" test "${YELLOW[0]}" -ge $((size * size / 30)) \
+            -a $((YELLOW[4] - YELLOW[2])) -ge $((size * 3 / 5))
+    done
+    # The large one is the program's frame itself: the grid, the letter and its red box.
+    check "not the scene's colours" test "${GREEN[0]}" -gt 0 -a "${RED[0]}" -gt 0
+}
+
+ICON_SIZES=(16 24 32 48 64 128 256)
 make_package
+check_lintian
 check_fields
 check_files
+check_docs
 check_entry
-check_icon
-note "files, desktop entry and icon as expected"
+check_icons
+note "files, licence, changelog, manual page, desktop entry and icons as expected"
 
 # The unpacked program's window shows the program's scene, the grid as the capture
 # draws it.

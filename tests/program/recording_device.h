@@ -22,6 +22,10 @@ public:
 
     std::vector<DrawCall> draws;
     int presents = 0;
+    int clears = 0;
+    int cooperativeTests = 0;
+    std::vector<D3DPRESENT_PARAMETERS> resets; // the parameters of each Reset
+
     // Vertex buffers of this length are refused, as when video memory runs out.
     UINT refuseLength = 0;
     // Vertex buffers of this length are made, but refuse to be locked.
@@ -36,6 +40,16 @@ public:
             delete this;
         }
         return left;
+    }
+    HRESULT STDMETHODCALLTYPE TestCooperativeLevel() override
+    {
+        ++cooperativeTests;
+        return real_->TestCooperativeLevel();
+    }
+    HRESULT STDMETHODCALLTYPE Reset(D3DPRESENT_PARAMETERS* parameters) override
+    {
+        resets.push_back(*parameters);
+        return real_->Reset(parameters);
     }
     HRESULT STDMETHODCALLTYPE GetBackBuffer(UINT chain, UINT index, D3DBACKBUFFER_TYPE type,
                                             IDirect3DSurface9** surface) override
@@ -56,6 +70,7 @@ public:
     HRESULT STDMETHODCALLTYPE Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                                     float z, DWORD stencil) override
     {
+        ++clears;
         return real_->Clear(count, rects, flags, color, z, stencil);
     }
     HRESULT STDMETHODCALLTYPE SetTransform(D3DTRANSFORMSTATETYPE state,

@@ -1,4 +1,5 @@
 // Last-error codes and their texts.
+#include "win32/layer.h"
 #include "win32/win32.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,37 @@ TEST(FormatMessage, KeepsTheDetailOfTheLastFailureOnly)
     EXPECT_GT(detailed.size(), plain.size() + 3) << detailed;
     SetLastError(ERROR_INVALID_PARAMETER);
     EXPECT_EQ(text_of(ERROR_INVALID_PARAMETER), plain);
+}
+
+// SDL reports every failure to make a window alike; its text tells them apart. No EGL
+// driver is no shortage of memory, and the line a user reads must not say it is.
+TEST(WindowCreationFailure, TakesTheCodeOfWhatSdlSays)
+{
+    struct Case {
+        const char* sdl_error;
+        DWORD code;
+        const char* text_starts;
+    };
+    const Case cases[] = {
+        {"EGL not initialized", ERROR_NOT_SUPPORTED,
+         "The request is not supported. (SDL: a window on "},
+        {"Could not create GLES window surface", ERROR_NOT_SUPPORTED,
+         "The request is not supported. (SDL: "},
+        {"Out of memory", ERROR_NOT_ENOUGH_MEMORY,
+         "Not enough memory is available to process this command. (SDL: Out of memory)"},
+        {"Couldn't find matching GLX visual", ERROR_NOT_SUPPORTED,
+         "The request is not supported. (SDL: Couldn't find matching GLX visual)"},
+    };
+    for (const Case& c : cases) {
+        standin::win32::detail::fail_window_creation(c.sdl_error);
+        EXPECT_EQ(GetLastError(), c.code) << c.sdl_error;
+        const std::string text = text_of(GetLastError());
+        EXPECT_EQ(text.rfind(c.text_starts, 0), 0u) << text;
+        EXPECT_NE(text.find(c.sdl_error), std::string::npos) << text;
+    }
+    standin::win32::detail::fail_window_creation("EGL not initialized");
+    EXPECT_NE(text_of(GetLastError()).find("OpenGL (EGL), which found no working driver"),
+              std::string::npos);
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #   wine.sh run PREFIX EXE ARGS  runs a console program in PREFIX, with its exit code
 #   wine.sh stop PREFIX          ends PREFIX's wineserver and every process in it
 # WIRELETTER_WINE64 and WIRELETTER_WINESERVER name the runtime's programs; by default
-# Debian's, which are not on PATH.
+# Debian's, which are not on PATH. WIRELETTER_D3DX9=own disables the runtime's d3dx9_43,
+# as on a Windows without the DirectX runtime; the programs read it too.
 
 WINE64=${WIRELETTER_WINE64:-/usr/lib/wine/wine64}
 WINESERVER=${WIRELETTER_WINESERVER:-/usr/lib/wine/wineserver}
@@ -22,6 +23,9 @@ wine_environment() {
     [[ -x $WINESERVER ]] || wine_fail "no $WINESERVER (bash scripts/setup.sh --test installs wine64)"
     export WINEPREFIX=$1
     export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts for Mono or Gecko installers
+    if [[ ${WIRELETTER_D3DX9:-} == own ]]; then
+        WINEDLLOVERRIDES+=";d3dx9_43="
+    fi
     export WINEDEBUG=-all
     unset WINEARCH WINELOADER WINESERVER_ARGS
 }

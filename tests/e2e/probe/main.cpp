@@ -5,11 +5,11 @@
 // or with too little grid), so that no failure to read passes for a different view.
 #include "picture.h"
 #include "x11_session.h"
+#include "x11_wait.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <signal.h>
@@ -27,12 +27,19 @@ const char* const kUsage =
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
     "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
     "                                     close, then signal number SIGNAL to PID the moment\n"
-    "                                     the window is destroyed, if PID still runs\n"
+    "                                     the window is destroyed (waiting up to MS for it;\n"
+    "                                     0: the moment the close is delivered), if PID runs\n"
     "       x11probe maximize WINDOW on|off\n"
     "                                     asks the window manager to maximise it, or not\n"
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
     "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
+    "       x11probe no-extents-wm MS [SIGNAL]\n"
+    "                                     a window manager that never sets _NET_FRAME_EXTENTS,\n"
+    "                                     for MS; with SIGNAL, sent to the first window's\n"
+    "                                     process right after its map, until that process ends\n"
+    "       x11probe first-picture WINDOW FILE restore|uncover|resize W H\n"
+    "                                     the event, then the first picture presented after it\n"
     "       x11probe crop FILE X Y W H OUT\n"
     "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
@@ -120,31 +127,22 @@ int close(const Arguments& arguments)
     });
 }
 
-// Whether process `pid` runs: it exists and has not ended (a zombie not yet reaped has).
-bool process_runs(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    if (!std::getline(file, stat)) {
-        return false;
-    }
-    const std::size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
-}
-
 // The signal follows the window's end by as little as this process can make it, so that
-// it reaches a program that is shutting down rather than one that is gone. Prints
-// `signalled yes` when the program still ran at that moment, `signalled no` when not.
+// it reaches a program that is shutting down rather than one that is gone; or, with no
+// time to wait, the close request's delivery, so that it reaches a program that has a
+// close to read. Prints `signalled yes` when the program still ran at that moment,
+// `signalled no` when not.
 int close_then_signal(const Arguments& arguments)
 {
     const auto pid = static_cast<pid_t>(std::stol(arguments[1]));
     const int signal = std::stoi(arguments[2]);
     const int timeout_ms = std::stoi(arguments[3]);
     return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
-        if (!session.close_and_await_destroy(window, timeout_ms, error)) {
+        if (timeout_ms == 0 ? !session.request_close(window, error)
+                            : !session.close_and_await_destroy(window, timeout_ms, error)) {
             return false;
         }
-        const bool runs = process_runs(pid);
+        const bool runs = probe::process_runs(pid);
         if (runs && kill(pid, signal) != 0) {
             error = "cannot signal process " + std::to_string(pid) + ": " + std::strerror(errno);
             return false;
@@ -197,6 +195,42 @@ int hold_maps(const Arguments& arguments)
         return fail(error);
     }
     return 0;
+}
+
+int no_extents_wm(const Arguments& arguments)
+{
+    const int signal = arguments.size() > 1 ? std::stoi(arguments[1]) : 0;
+    std::string error;
+    const auto session = XSession::open(error);
+    if (!session || !session->manage_without_extents(std::stoi(arguments[0]), signal, error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
+int first_picture(const Arguments& arguments)
+{
+    const std::map<std::string, WindowEvent> events = {{"restore", WindowEvent::restore},
+                                                       {"uncover", WindowEvent::uncover},
+                                                       {"resize", WindowEvent::resize}};
+    const auto event = events.find(arguments[2]);
+    const bool sized = event != events.end() && event->second == WindowEvent::resize;
+    if (event == events.end() || arguments.size() != (sized ? 5U : 3U)) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    const int width = sized ? std::stoi(arguments[3]) : 0;
+    const int height = sized ? std::stoi(arguments[4]) : 0;
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        FirstPicture picture;
+        if (!session.first_picture(window, event->second, width, height, picture, error) ||
+            !write_png(arguments[1], picture.image, error)) {
+            return false;
+        }
+        std::printf("after %.1f\ngap %.1f\nsize %d %d\n", picture.after_ms, picture.gap_ms,
+                    picture.image.width, picture.image.height);
+        return true;
+    });
 }
 
 int crop(const Arguments& arguments)
@@ -304,6 +338,8 @@ int main(int argc, char** argv)
         {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
+        {"no-extents-wm", {1, 2, no_extents_wm}},
+        {"first-picture", {3, 5, first_picture}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

@@ -1,13 +1,16 @@
 #include "x11_session.h"
+#include "x11_wait.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <poll.h>
 #include <thread>
+
+using probe::Clock;
 
 namespace {
 
@@ -113,14 +116,6 @@ bool takes_delete_window(Display* display, Window window, Atom delete_window)
         XFree(protocols);
     }
     return found;
-}
-
-using Clock = std::chrono::steady_clock;
-
-int milliseconds_until(Clock::time_point when)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 } // namespace
@@ -247,17 +242,10 @@ bool XSession::close_and_await_destroy(unsigned long window, int timeout_ms, std
         return false;
     }
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (Clock::now() < deadline) {
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        if (XPending(display_) == 0 && poll(&connection, 1, milliseconds_until(deadline)) <= 0) {
-            continue;
-        }
-        while (XPending(display_) != 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
-                return true;
-            }
+    XEvent event;
+    while (probe::next_event(display_, deadline, event)) {
+        if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
+            return true;
         }
     }
     error = "the window was not destroyed within " + std::to_string(timeout_ms) + " ms";
@@ -344,19 +332,11 @@ bool XSession::count_key_presses(unsigned long window, int timeout_ms, KeyCount&
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     Clock::time_point quiet_until = deadline;
     out = {};
-    while (!(out.released && Clock::now() >= quiet_until) && Clock::now() < deadline) {
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        const Clock::time_point until = out.released ? quiet_until : deadline;
-        if (XPending(display_) == 0 && poll(&connection, 1, milliseconds_until(until)) <= 0) {
-            continue;
-        }
-        while (XPending(display_) != 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            out.presses += event.type == KeyPress ? 1 : 0;
-            out.released = event.type == KeyRelease;
-            quiet_until = Clock::now() + quiet;
-        }
+    XEvent event;
+    while (probe::next_event(display_, out.released ? quiet_until : deadline, event)) {
+        out.presses += event.type == KeyPress ? 1 : 0;
+        out.released = event.type == KeyRelease;
+        quiet_until = std::min(deadline, Clock::now() + quiet);
     }
     return true;
 }

@@ -23,6 +23,25 @@ struct WindowGeometry {
     int outer_height = 0;
 };
 
+// A window event after which the tests read the window's first picture.
+enum class WindowEvent {
+    restore, // from minimised, asked of the window manager as a taskbar does
+    uncover, // a window of the probe's own, in kCoverColour, over the client area, then gone
+    resize,  // to a given client size, by a ConfigureWindow of the probe's
+};
+
+// The covering window's colour, one the demo never draws.
+inline constexpr unsigned long kCoverColour = 0xFF00FF;
+
+// The first picture the window was sent after an event, as read back before the next one.
+struct FirstPicture {
+    double after_ms = 0; // from the event's end to the first damage after it
+    // From the end of the present before the event to the event's end, when the window
+    // showed its presents before it; -1 when it did not (minimised, say).
+    double gap_ms = -1;
+    Image image;
+};
+
 struct KeyCount {
     long presses = 0;
     bool released = false; // whether the last key went up before the time ran out
@@ -56,6 +75,23 @@ public:
     // `timeout_ms`, printing "ready" once it does, and maps nothing it is asked to: a
     // window manager that drops every request. Fails when a window manager is running.
     bool hold_maps(int timeout_ms, std::string& error);
+    // Stands as a window manager that announces itself (_NET_SUPPORTING_WM_CHECK, and
+    // _NET_FRAME_EXTENTS among _NET_SUPPORTED) but never sets a window's frame extents:
+    // it maps and configures windows as asked, for `timeout_ms` or until the first window
+    // it mapped is destroyed. Prints "ready", then "mapped ID" for each window it maps and
+    // "pictured MS" when that window is first drawn, MS after its map. With a `signal`
+    // (not 0), sends it to the first mapped window's process (_NET_WM_PID) right after
+    // the map and prints "signalled PID", then "closed MS" once the window is unmapped or
+    // destroyed and "ended MS" once that process has ended, MS after the signal; it ends
+    // with that process. Takes its announcement back when it ends.
+    bool manage_without_extents(int timeout_ms, int signal, std::string& error);
+    // Makes `event` happen to the window (`width` x `height`: the size a resize asks for),
+    // then reads the window's pixels right after the first present that follows: once its
+    // damage has come and a few quiet milliseconds passed, well before the next present.
+    // A window that shows its presents is first watched until one has ended, so that the
+    // event lands in the program's wait for the next.
+    bool first_picture(unsigned long window, WindowEvent event, int width, int height,
+                       FirstPicture& out, std::string& error);
     // Counts KeyPress events delivered to the window, auto-repeats included, from the
     // moment it prints "ready" until a key went up and nothing followed for a while, or
     // `timeout_ms` passed.

@@ -25,6 +25,8 @@ const char* const kUsage = "usage: runtime_picture stats FILE       pixels of ea
 // the other's where the letter does not cover them: lines at the ends of the view, and
 // where the runtime's line rule and filtering round the other way twice.
 constexpr double kGridTolerance = 0.01;
+// How far the letter's filtered edges reach beyond its own pixels.
+constexpr int kLetterMargin = 2;
 // A picture with fewer grid pixels than this shows no grid worth comparing.
 constexpr long kLeastGrid = 500;
 
@@ -95,6 +97,24 @@ int grid(std::vector<std::string> arguments)
     return static_cast<int>(verdict);
 }
 
+// Exits 0 when nothing differs outside the letters, 1 when something does, 2 when the
+// pictures cannot be compared.
+int same(const std::string& path_a, const std::string& path_b)
+{
+    Image a;
+    Image b;
+    std::string error;
+    if (!read_png(path_a, a, error) || !read_png(path_b, b, error)) {
+        return cannot_compare(error);
+    }
+    if (a.width != b.width || a.height != b.height) {
+        return cannot_compare("the pictures differ in size");
+    }
+    const long differing = differing_outside_letter(a, b, kLetterMargin);
+    std::printf("differing %ld\n", differing);
+    return differing == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,9 +128,12 @@ int main(int argc, char** argv)
         if (command == "grid") {
             return grid(arguments);
         }
+        if (command == "same" && arguments.size() == 2) {
+            return same(arguments[0], arguments[1]);
+        }
     } catch (const std::exception& e) {
         // A grid that could not be read through is no verdict on it.
-        return command == "grid" ? cannot_compare(e.what()) : fail(e.what());
+        return command == "grid" || command == "same" ? cannot_compare(e.what()) : fail(e.what());
     }
     std::fputs(kUsage, stderr);
     return 2;

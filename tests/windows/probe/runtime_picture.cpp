@@ -197,3 +197,40 @@ Image near_grid_difference(const Image& a, const Image& b)
     look_for_grid(b, a, paint(0x4080FF));
     return picture;
 }
+
+namespace {
+
+// Marks, in `mask` (one flag a pixel of `image`'s size), the letter's pixels of `image`
+// and those within `margin` of them.
+void mark_letter(const Image& image, int margin, std::vector<bool>& mask)
+{
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Hue hue = hue_of(image.at(x, y));
+            if (hue != Hue::yellow && hue != Hue::red) {
+                continue;
+            }
+            for (int ny = std::max(y - margin, 0); ny <= std::min(y + margin, image.height - 1);
+                 ++ny) {
+                const int first = std::max(x - margin, 0);
+                const int last = std::min(x + margin, image.width - 1);
+                const auto row = mask.begin() + static_cast<std::ptrdiff_t>(ny) * image.width;
+                std::fill(row + first, row + last + 1, true);
+            }
+        }
+    }
+}
+
+} // namespace
+
+long differing_outside_letter(const Image& a, const Image& b, int margin)
+{
+    std::vector<bool> letter(a.pixels.size(), false);
+    mark_letter(a, margin, letter);
+    mark_letter(b, margin, letter);
+    long differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        differing += !letter[i] && a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
+    return differing;
+}

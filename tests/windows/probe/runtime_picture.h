@@ -49,3 +49,8 @@ bool near_grids_match(const NearComparison& comparison, long least_grid, double 
 // A picture of the comparison: grey where a grid pixel is matched, red where only `a`
 // has it, blue where only `b` has it, dark yellow where the letter hides it.
 Image near_grid_difference(const Image& a, const Image& b);
+
+// Pixels that differ between two pictures of the same size outside the letter: its
+// yellow and red in either picture, with a margin of `margin` pixels around each. Two
+// presentations of the same view, one letter turned further than the other, give 0.
+long differing_outside_letter(const Image& a, const Image& b, int margin);

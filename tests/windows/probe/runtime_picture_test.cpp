@@ -174,4 +174,24 @@ TEST(NearGridDifference, MarksWhereOnlyOnePictureShowsTheGrid)
     EXPECT_EQ(d.at(1, 0), 0u);
 }
 
+// Two presentations of one view whose letters stand apart: nothing differs outside the
+// letters' margins; a grid pixel moved away from them, or a letter pixel beyond the
+// margin of both letters, does.
+TEST(DifferingOutsideLetter, SeesEveryPixelButTheLettersAndTheirMargins)
+{
+    Image a = grid();
+    Image b = grid();
+    set(a, 20, 20, 0xFFFF00);
+    set(b, 40, 20, 0xFF0000);
+    set(a, 22, 20, 0x808000); // a filtered edge of the letter, within the margin
+    EXPECT_EQ(differing_outside_letter(a, b, 2), 0);
+
+    set(b, 60, 18, 0x00FF00); // a grid pixel where the other has none
+    EXPECT_EQ(differing_outside_letter(a, b, 2), 1);
+    set(a, 80, 18, 0x500000); // dark red: still the letter, so the margin goes with it
+    set(b, 83, 18, 0x00FF00); // three pixels beyond it
+    EXPECT_EQ(differing_outside_letter(a, b, 2), 2);
+    EXPECT_EQ(differing_outside_letter(a, b, 3), 1);
+}
+
 } // namespace
