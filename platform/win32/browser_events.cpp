@@ -1,8 +1,8 @@
 // The page's events become the messages the platform would post: key presses (while the
 // window has the focus), auto-repeats included, a new client size from the frame's corner,
-// and the close button's request. A key with no virtual-key code is
-// dropped. And Sleep, which gives control back to the browser. KeyboardEvent.code names a key's
-// place on the keyboard, as a USB HID usage does.
+// and the close button's request; a key with no virtual-key code is dropped.
+// KeyboardEvent.code names a key's place on the keyboard, as a USB HID usage does. And
+// Sleep, which gives control back to the browser.
 #include "win32/browser_layer.h"
 #include "win32/key_usages.h"
 
