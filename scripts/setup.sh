@@ -2,9 +2,11 @@
 # Installs what the build needs as Debian packages through apt-get (with sudo when not
 # root): with --run only what the program itself needs (scripts/run.sh), with --test what
 # the tests need too, with --windows only the cross toolchain of the Windows build
-# (--windows-tests: and GoogleTest's sources for its test programs), with --assets what
-# the scripts that draw the icons and the README's animation need. Elsewhere it names
-# what is missing and stops.
+# (--windows-tests: and GoogleTest's sources for its test programs), with --web only what
+# the browser build needs (emscripten, and the acorn its optimizer runs on), with
+# --web-tests that and the browser its tests drive (headless Chromium), with --assets what
+# the scripts that draw the icons and the README's animation need. Elsewhere it names what
+# is missing and stops.
 set -euo pipefail
 
 # The program: the compiler and build tools, SDL2 and the X11 and Wayland client libraries.
@@ -23,14 +25,23 @@ test_packages+=(dpkg-dev file desktop-file-utils lintian)
 windows_packages=(cmake make g++-mingw-w64-x86-64 mingw-w64-x86-64-dev)
 windows_test_packages=(googletest wine64 icoutils libgl1-mesa-dri libglx-mesa0 libxrandr2 libxrender1
                        libxcursor1 libxi6 libxcomposite1 libxinerama1 libxxf86vm1)
+# The browser build: emscripten brings its own clang, binaryen and node; the headless
+# Chromium its tests drive, and python3, whose server serve-web.sh runs.
+web_packages=(cmake make emscripten node-acorn)
+web_test_packages=(chromium-headless-shell python3)
 asset_packages=(webp imagemagick icoutils)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
 --run) wanted=("${program_packages[@]}") ;;
---test) wanted+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}") ;;
+--test)
+    wanted+=("${test_packages[@]}" "${windows_packages[@]}" "${windows_test_packages[@]}"
+             "${web_packages[@]}" "${web_test_packages[@]}")
+    ;;
 --windows) wanted=("${windows_packages[@]}") ;;
 --windows-tests) wanted=("${windows_packages[@]}" googletest) ;; # with GoogleTest's sources
+--web) wanted=("${web_packages[@]}") ;;
+--web-tests) wanted=("${web_packages[@]}" "${web_test_packages[@]}") ;;
 --assets) wanted=("${program_packages[@]}" libpng-dev "${asset_packages[@]}") ;; # the capture
 esac
 
@@ -39,6 +50,10 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
     missing=()
     if [[ "${1:-}" == --windows* ]]; then
         for tool in cmake make x86_64-w64-mingw32-g++; do
+            command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
+        done
+    elif [[ "${1:-}" == --web* ]]; then
+        for tool in cmake make emcc emcmake node; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
         done
     else

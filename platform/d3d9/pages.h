@@ -5,7 +5,9 @@
 // huge pages asked for with madvise). Anything smaller is allocated as usual.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -25,7 +27,9 @@ template <typename T> struct HugePages {
     {
         constexpr std::size_t kHuge = std::size_t{2} << 20;
         constexpr std::size_t kLine = 64;
-        if (n > (std::size_t{1} << 40) / sizeof(T)) {
+        // At most 1 TiB, and no more than a size_t holds (32 bits in WebAssembly).
+        constexpr std::uint64_t kMost = std::min<std::uint64_t>(std::uint64_t{1} << 40, SIZE_MAX);
+        if (n > kMost / sizeof(T)) {
             throw std::bad_alloc();
         }
         const std::size_t bytes = n * sizeof(T);

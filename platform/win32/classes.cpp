@@ -1,10 +1,11 @@
 // Window classes and module handles: RegisterClassExW, UnregisterClassW, LoadCursorW,
 // GetModuleHandleW. A class is known by its name (compared without regard to case, as
 // the platform does) within the instance that registered it, or by its atom.
-#include "win32/layer.h"
+#include "win32/layer_shared.h"
 
 #include <algorithm>
 #include <cwctype>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,7 @@ ClassRegistry registry;
 
 // The one module of this process; a token, never dereferenced.
 HINSTANCE const process_module = reinterpret_cast<HINSTANCE>(std::uintptr_t{0x400000});
-// The system arrow; the window layer turns it into SDL's arrow when a window shows it.
+// The system arrow; the backend shows its own arrow when a window of it shows it.
 HCURSOR const arrow_cursor = reinterpret_cast<HCURSOR>(std::uintptr_t{0x10003});
 constexpr WORD arrow_resource = 32512;
 

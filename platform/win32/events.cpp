@@ -16,30 +16,7 @@ struct EventState {
 
 EventState events;
 
-// A key message's lParam: repeat count 1, scan code, extended flag, Alt held (the context
-// code), previous state (1 for an auto-repeat and for every release), transition (1 for a
-// release).
-LPARAM key_lparam(const standin::win32::detail::KeyCode& key, bool repeat, bool release, bool alt)
-{
-    LPARAM lParam = 1 | (LPARAM{key.scan_code} << 16);
-    if (key.extended) {
-        lParam |= KF_EXTENDED_BIT;
-    }
-    if (alt) {
-        lParam |= KF_ALTDOWN_BIT;
-    }
-    if (repeat || release) {
-        lParam |= KF_REPEAT_BIT;
-    }
-    if (release) {
-        lParam |= KF_UP_BIT;
-    }
-    return lParam;
-}
-
-// Keys pressed with Alt held, and F10, are system keys: WM_SYSKEYDOWN and WM_SYSKEYUP,
-// not WM_KEYDOWN and WM_KEYUP, unless Ctrl is held too. Alt's own release still comes as
-// a system key, with the context code clear: Alt is up by then.
+// A key message, as the shared key map makes it (system keys with Alt held, and F10).
 void translate_key(const SDL_KeyboardEvent& event)
 {
     HWND window = standin::win32::detail::window_from_sdl_id(event.windowID);
@@ -48,14 +25,9 @@ void translate_key(const SDL_KeyboardEvent& event)
     if (window == nullptr || !key) {
         return;
     }
-    const bool release = event.type == SDL_KEYUP;
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-    const bool control = (event.keysym.mod & KMOD_CTRL) != 0;
-    const bool system =
-        !control && (alt || key->virtual_key == VK_F10 || (release && key->virtual_key == VK_MENU));
-    const UINT message =
-        system ? (release ? WM_SYSKEYUP : WM_SYSKEYDOWN) : (release ? WM_KEYUP : WM_KEYDOWN);
-    post(window, message, key->virtual_key, key_lparam(*key, event.repeat != 0, release, alt));
+    standin::win32::detail::post_key(window, *key, event.type == SDL_KEYUP, event.repeat != 0,
+                                     (event.keysym.mod & KMOD_ALT) != 0,
+                                     (event.keysym.mod & KMOD_CTRL) != 0);
 }
 
 // Posts WM_SIZE unless the window was told this very size last (SDL echoes the sizes
@@ -147,7 +119,7 @@ void translate(const SDL_Event& event)
 
 namespace standin::win32::detail {
 
-void drain_sdl_events()
+void drain_events()
 {
     if (!video_running()) {
         return;
@@ -163,6 +135,11 @@ void drain_sdl_events()
     if (close_signalled() && !live_windows().empty() && take_close_signal()) {
         translate_quit();
     }
+}
+
+DWORD message_time()
+{
+    return SDL_GetTicks();
 }
 
 } // namespace standin::win32::detail

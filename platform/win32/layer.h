@@ -1,9 +1,9 @@
-// Inside the window layer only: what its pieces (classes, windows, queue, events, keys,
-// errors, video) tell each other. The program never sees these; it calls the
-// Windows user interface through win32.h.
+// Inside the window layer's SDL backend only: what its pieces (windows, events, keys, show,
+// video, the displays, signals, the client area) tell each other, beside what every backend
+// shares with the layer's shared pieces (layer_shared.h).
 #pragma once
 
-#include "win32/win32.h"
+#include "win32/layer_shared.h"
 
 #include <SDL.h>
 
@@ -12,10 +12,6 @@
 #include <vector>
 
 namespace standin::win32::detail {
-
-// errors.cpp: a failure records its code and, where there is one, the SDL detail that
-// FormatMessageA appends to the code's text.
-void fail(DWORD code, std::string detail = {});
 
 // video.cpp: SDL's video starts on first need and stops at process exit.
 bool video_acquire();
@@ -29,16 +25,6 @@ void fail_window_creation(const char* sdl_error);
 
 // wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
 std::string wayland_refusal();
-
-// classes.cpp: what a window keeps of its class when it is created.
-struct ClassInfo {
-    ATOM atom = 0;
-    WNDPROC procedure = nullptr;
-    HCURSOR cursor = nullptr;
-};
-std::optional<ClassInfo> find_class(LPCWSTR name, HINSTANCE instance);
-HINSTANCE module_instance();
-bool is_arrow_cursor(HCURSOR cursor);
 
 // sdl_client_area.cpp: a window surface as Present last found it; another one, or the same
 // one resized, holds none of what was shown.
@@ -81,33 +67,11 @@ struct WindowRecord {
 WindowRecord* find_window(HWND window);
 HWND window_from_sdl_id(Uint32 id);
 std::vector<HWND> live_windows();
-bool class_has_windows(ATOM atom);
-// Tells the window its size now (WM_SIZE, sent) and remembers it.
-void send_size(HWND window, WPARAM kind);
 // The client size as WM_SIZE carries it.
 LPARAM client_size(const WindowRecord& record);
 
-// queue.cpp: the one message queue.
-void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-void post_front(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-bool is_queued(HWND window, UINT message);
-void remove_messages_of(HWND window);
-
-// events.cpp: SDL's events, drained into the queue as messages.
-void drain_sdl_events();
-
 // keys.cpp: a physical key as the platform reports it in a key message.
-struct KeyCode {
-    WPARAM virtual_key = 0;
-    BYTE scan_code = 0;
-    bool extended = false;
-};
 std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
-// Follows the shift and control keys through the key messages the program takes from the
-// queue.
-// WM_KEYDOWN, WM_KEYUP and their system forms.
-bool is_key_message(UINT message);
-void note_key_message(const MSG& msg);
 
 // x11_display.cpp: whether something on the display frames the window, and a clean
 // exit when the display goes away under the program.
@@ -137,8 +101,5 @@ void follow_pending_maps();
 // signals.cpp: whether SIGINT or SIGTERM came; take_ clears the flag.
 bool close_signalled();
 bool take_close_signal();
-
-// Wide text (UTF-32 or UTF-16 wchar_t) to UTF-8; bad code units become U+FFFD.
-std::string to_utf8(LPCWSTR text);
 
 } // namespace standin::win32::detail

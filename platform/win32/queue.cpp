@@ -1,7 +1,7 @@
 // The message queue: PeekMessageW, PostMessageW, SendMessageW, DispatchMessageW,
-// PostQuitMessage. One thread, one queue: SDL's events join the posted messages in the
-// order they happen, and WM_QUIT comes out only when nothing else waits.
-#include "win32/layer.h"
+// PostQuitMessage. One thread, one queue: the window system's events join the posted
+// messages in the order they happen, and WM_QUIT comes out only when nothing else waits.
+#include "win32/layer_shared.h"
 
 #include <algorithm>
 #include <deque>
@@ -23,7 +23,7 @@ HWND const thread_messages = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-
 
 MSG make_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return {window, message, wParam, lParam, SDL_GetTicks(), {0, 0}};
+    return {window, message, wParam, lParam, standin::win32::detail::message_time(), {0, 0}};
 }
 
 bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax)
@@ -84,7 +84,7 @@ BOOL WINAPI PeekMessageW(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    standin::win32::detail::drain_sdl_events();
+    standin::win32::detail::drain_events();
     auto& messages = queue.messages;
     const auto found = std::find_if(messages.begin(), messages.end(), [&](const MSG& m) {
         return matches(m, window, filterMin, filterMax);
@@ -109,21 +109,19 @@ BOOL WINAPI PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    // SDL's events that happened before this post go first.
-    standin::win32::detail::drain_sdl_events();
+    // The window system's events that happened before this post go first.
+    standin::win32::detail::drain_events();
     standin::win32::detail::post(window, message, wParam, lParam);
     return TRUE;
 }
 
 LRESULT WINAPI SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const standin::win32::detail::WindowRecord* record =
-        standin::win32::detail::find_window(window);
-    if (record == nullptr) {
+    const WNDPROC procedure = standin::win32::detail::procedure_of(window);
+    if (procedure == nullptr) {
         fail(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    const WNDPROC procedure = record->window_class.procedure;
     return procedure(window, message, wParam, lParam);
 }
 

@@ -12,6 +12,7 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
+#include <poll.h>
 #endif
 
 #include <vector>
@@ -59,15 +60,21 @@ int forget_lost_pictures(void* /*context*/, SDL_Event* event)
 }
 
 // Whether the display may have events for the program that SDL has not taken yet. On X11,
-// `read` also reads what the server has sent (a system call); without it only what is
-// already in Xlib's queue counts. Other drivers are always asked.
+// `read` also asks whether the server has sent any (one poll of the connection, the
+// cheapest system call that can tell); without it only what is already in Xlib's queue
+// counts. Other drivers are always asked.
 bool events_waiting(SDL_Window* sdl, bool read)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        return XEventsQueued(info.info.x11.display, read ? QueuedAfterReading : QueuedAlready) > 0;
+        Display* display = info.info.x11.display;
+        if (XEventsQueued(display, QueuedAlready) > 0) {
+            return true;
+        }
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        return read && poll(&connection, 1, 0) > 0;
     }
 #else
     (void)sdl;

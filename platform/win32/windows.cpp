@@ -1,45 +1,16 @@
-// Windows: CreateWindowExW, DestroyWindow, IsWindow, GetClientRect, GetWindowRect and
-// the SDL window behind a handle. A handle is a number looked up in a table, never
-// reused, so a stale handle is only ever a failed lookup.
+// Windows on SDL: CreateWindowExW, GetClientRect, GetWindowRect and the SDL window behind a
+// handle (creation.cpp has the messages of a window's life). A handle is a number looked up in a
+// table, never reused, so a stale handle is only ever a failed lookup.
 #include "win32/layer.h"
 #include "win32/sdl_bridge.h"
-
-#include <algorithm>
-#include <unordered_map>
+#include "win32/window_table.h"
 
 namespace {
 
 using standin::win32::detail::fail;
 using standin::win32::detail::WindowRecord;
 
-struct WindowTable {
-    std::unordered_map<std::uintptr_t, WindowRecord> windows;
-    std::uintptr_t next_handle = 0x10010;
-};
-
-WindowTable table;
-
-constexpr int largest_side = 16384;
-
-std::uintptr_t key_of(HWND window)
-{
-    return reinterpret_cast<std::uintptr_t>(window);
-}
-
-bool valid_arguments(LPCWSTR className, int width, int height, HWND parent, HMENU menu)
-{
-    if (className == nullptr || width <= 0 || height <= 0 || width > largest_side ||
-        height > largest_side) {
-        fail(ERROR_INVALID_PARAMETER, "CreateWindowExW needs a class name and a size of 1 to " +
-                                          std::to_string(largest_side));
-        return false;
-    }
-    if (parent != nullptr || menu != nullptr) {
-        fail(ERROR_INVALID_PARAMETER, "only top-level windows without a menu are supported");
-        return false;
-    }
-    return true;
-}
+standin::win32::detail::WindowTable<WindowRecord> table;
 
 HWND add_window(SDL_Window* sdl, const standin::win32::detail::ClassInfo& info, DWORD style,
                 POINT origin, int width, int height)
@@ -52,53 +23,7 @@ HWND add_window(SDL_Window* sdl, const standin::win32::detail::ClassInfo& info, 
     record.outer_origin = origin;
     record.outer_width = width;
     record.outer_height = height;
-    const std::uintptr_t handle = table.next_handle++;
-    table.windows.emplace(handle, record);
-    return reinterpret_cast<HWND>(handle);
-}
-
-// Takes a window out of the table once its procedure has had its last message.
-void remove_window(HWND window)
-{
-    const auto found = table.windows.find(key_of(window));
-    if (found == table.windows.end()) {
-        return;
-    }
-    SDL_DestroyWindow(found->second.sdl);
-    table.windows.erase(found);
-    standin::win32::detail::remove_messages_of(window);
-}
-
-// The procedure refused WM_NCCREATE: it gets WM_NCDESTROY only, as the platform does.
-HWND refuse_creation(HWND window, const char* why)
-{
-    if (WindowRecord* record = standin::win32::detail::find_window(window)) {
-        record->dying = true;
-        SendMessageW(window, WM_NCDESTROY, 0, 0);
-        remove_window(window);
-    }
-    fail(ERROR_CANCELLED, why);
-    return nullptr;
-}
-
-// Sends the creation messages; false when the window did not survive them.
-bool run_creation(HWND window, CREATESTRUCTW& create)
-{
-    const LPARAM lParam = reinterpret_cast<LPARAM>(&create);
-    if (SendMessageW(window, WM_NCCREATE, 0, lParam) == 0) {
-        refuse_creation(window, "the window procedure refused WM_NCCREATE");
-        return false;
-    }
-    if (!IsWindow(window) || SendMessageW(window, WM_CREATE, 0, lParam) == -1) {
-        DestroyWindow(window);
-        fail(ERROR_CANCELLED, "the window procedure refused WM_CREATE");
-        return false;
-    }
-    if (!IsWindow(window)) {
-        fail(ERROR_CANCELLED, "the window was destroyed while it was created");
-        return false;
-    }
-    return true;
+    return table.add(record);
 }
 
 } // namespace
@@ -107,41 +32,43 @@ namespace standin::win32::detail {
 
 WindowRecord* find_window(HWND window)
 {
-    const auto found = table.windows.find(key_of(window));
-    return found == table.windows.end() ? nullptr : &found->second;
+    return table.find(window);
+}
+
+bool start_dying(HWND window)
+{
+    return table.start_dying(window);
+}
+
+void remove_window(HWND window)
+{
+    if (const WindowRecord* record = table.find(window)) {
+        SDL_DestroyWindow(record->sdl);
+        table.erase(window);
+        remove_messages_of(window);
+    }
+}
+
+WNDPROC procedure_of(HWND window)
+{
+    return table.procedure_of(window);
 }
 
 HWND window_from_sdl_id(Uint32 id)
 {
-    for (const auto& [handle, record] : table.windows) {
-        if (record.sdl_id == id && !record.dying) {
-            return reinterpret_cast<HWND>(handle);
-        }
-    }
-    return nullptr;
+    const std::vector<HWND> found =
+        table.live([id](const WindowRecord& record) { return record.sdl_id == id; });
+    return found.empty() ? nullptr : found.front();
 }
 
 std::vector<HWND> live_windows()
 {
-    std::vector<std::uintptr_t> handles;
-    for (const auto& [handle, record] : table.windows) {
-        if (!record.dying) {
-            handles.push_back(handle);
-        }
-    }
-    std::sort(handles.begin(), handles.end());
-    std::vector<HWND> windows;
-    for (const std::uintptr_t handle : handles) {
-        windows.push_back(reinterpret_cast<HWND>(handle));
-    }
-    return windows;
+    return table.live();
 }
 
 bool class_has_windows(ATOM atom)
 {
-    return std::any_of(table.windows.begin(), table.windows.end(), [atom](const auto& entry) {
-        return entry.second.window_class.atom == atom;
-    });
+    return table.has_class(atom);
 }
 
 LPARAM client_size(const WindowRecord& record)
@@ -181,7 +108,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param)
 {
-    if (!valid_arguments(className, width, height, parent, menu)) {
+    if (!standin::win32::detail::valid_window_arguments(className, width, height, parent, menu)) {
         return nullptr;
     }
     const auto info = standin::win32::detail::find_class(className, instance);
@@ -209,36 +136,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
     CREATESTRUCTW create = {
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
         windowName, className, exStyle};
-    if (!run_creation(window, create)) {
-        return nullptr;
-    }
-    standin::win32::detail::send_size(window, SIZE_RESTORED);
-    if ((style & WS_VISIBLE) != 0 && IsWindow(window)) {
-        ShowWindow(window, SW_SHOW);
-    }
-    return IsWindow(window) ? window : nullptr;
-}
-
-BOOL WINAPI DestroyWindow(HWND window)
-{
-    WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record == nullptr) {
-        fail(ERROR_INVALID_WINDOW_HANDLE);
-        return FALSE;
-    }
-    if (record->dying) {
-        return TRUE; // already on its way out: the first call finishes the job
-    }
-    record->dying = true;
-    SendMessageW(window, WM_DESTROY, 0, 0);
-    SendMessageW(window, WM_NCDESTROY, 0, 0);
-    remove_window(window);
-    return TRUE;
-}
-
-BOOL WINAPI IsWindow(HWND window)
-{
-    return standin::win32::detail::find_window(window) != nullptr ? TRUE : FALSE;
+    return standin::win32::detail::finish_creation(window, create);
 }
 
 BOOL WINAPI GetClientRect(HWND window, RECT* rect)

@@ -1,0 +1,280 @@
+// The program's page in headless Chromium, driven in real time over the DevTools protocol,
+// one check a run:
+//   node page_test.mjs CHECK BUILD_DIR CAPTURE
+// BUILD_DIR is the browser build (wireletter.html, site/, tests/web/wasm/trap.html), CAPTURE
+// the native capture tool, whose frames are the reference: the canvas shows frame
+// page.presents, drawn with angle presents - 1, as the capture's frame of that number.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { Page, sleep } from "./page_fixture.mjs";
+import { difference, readPng, writePng } from "./png.mjs";
+
+const [check, buildDir, capture] = process.argv.slice(2).map((a, i) => (i ? resolve(a) : a));
+const singleFile = pathToFileURL(join(buildDir, "wireletter.html")).href;
+const message = "document.querySelector('.message').textContent";
+
+class Failure extends Error {}
+function expect(condition, text) {
+    if (!condition) {
+        throw new Failure(text);
+    }
+}
+
+// The capture tool's frame `frame` with the given arguments: its back buffer, or with
+// `presented` the image as presented into the client area.
+function captured(frame, args = [], presented = false) {
+    const out = mkdtempSync(join(tmpdir(), "wireletter-capture-"));
+    try {
+        const run = spawnSync(capture, ["--frames", String(frame), "--write", String(frame),
+                                        ...args, ...(presented ? ["--presented"] : []),
+                                        "--out", out], { encoding: "utf8" });
+        expect(run.status === 0, `capture failed: ${run.stderr}`);
+        const name = `frame-${String(frame).padStart(4, "0")}${presented ? "-presented" : ""}.png`;
+        return readPng(join(out, name));
+    } finally {
+        rmSync(out, { recursive: true, force: true });
+    }
+}
+
+// The canvas equals the capture's frame of the number it shows; kept beside the test if not.
+function expectCaptured(shown, args, presented, what) {
+    const reference = captured(shown.frame, args, presented);
+    const problem = difference(shown, reference);
+    if (problem !== null) {
+        writePng(`${check}-canvas.png`, shown);
+        writePng(`${check}-capture.png`, reference);
+    }
+    expect(problem === null, `${what}: the canvas at frame ${shown.frame} is not the capture's ` +
+                             `frame: ${problem?.text} (both kept as ${check}-*.png)`);
+}
+
+async function framesPast(page, count, ms = 15000) {
+    const start = await page.presents();
+    await page.waitFor(`document.getElementById('window').__page.presents >= ${start + count}`,
+                       ms, `${count} frames after frame ${start}`);
+}
+
+// How many pixels of the picture are mostly green (the grid), and red or yellow (the letter).
+function colours({ rgb }) {
+    let green = 0;
+    let letter = 0;
+    for (let i = 0; i < rgb.length; i += 3) {
+        const [r, g, b] = [rgb[i], rgb[i + 1], rgb[i + 2]];
+        green += g > 100 && r < 60 && b < 60 ? 1 : 0;
+        letter += r > 100 && b < 60 ? 1 : 0;
+    }
+    return { green, letter };
+}
+
+const checks = {
+    // Frames come, nothing goes to the console as an error, the window is the program's.
+    async loads(page) {
+        await framesPast(page, 30);
+        expect(page.errors.length === 0, `console errors: ${page.errors.join("; ")}`);
+        const looks = await page.evaluate(`({ title: document.title,
+            bar: document.querySelector('.title').textContent,
+            width: document.querySelector('canvas').width,
+            height: document.querySelector('canvas').height,
+            focused: document.activeElement === document.getElementById('window') })`);
+        expect(looks.title === "Our Direct3D Program", `page title ${looks.title}`);
+        expect(looks.bar === "Our Direct3D Program", `title bar ${looks.bar}`);
+        expect(looks.width === 800 && looks.height === 600,
+               `client area ${looks.width} x ${looks.height}`);
+        expect(looks.focused, "the window does not have the focus at start");
+    },
+
+    // The grid and the letter, pixel for pixel the capture's frame of that angle.
+    async picture(page) {
+        await framesPast(page, 20);
+        const shown = await page.canvas();
+        const { green, letter } = colours(shown);
+        expect(green > 5000 && letter > 500, `grid ${green} and letter ${letter} pixels`);
+        expectCaptured(shown, [], false, "the picture");
+    },
+
+    // Up (pressed, auto-repeated once, released) and PageUp move the eye as the capture's
+    // up,up,pageup; a letter, Escape and Alt+Left (a system key) move nothing.
+    async keys(page) {
+        await framesPast(page, 5);
+        const send = (type, code, key, extra = {}) =>
+            page.browser.send("Input.dispatchKeyEvent", { type, code, key, ...extra });
+        await send("rawKeyDown", "ArrowUp", "ArrowUp");
+        await send("rawKeyDown", "ArrowUp", "ArrowUp", { autoRepeat: true });
+        await send("keyUp", "ArrowUp", "ArrowUp");
+        await page.press("PageUp", "PageUp");
+        await page.press("KeyA", "a");
+        await page.press("Escape", "Escape");
+        await send("rawKeyDown", "AltLeft", "Alt", { modifiers: 1 });
+        await page.press("ArrowLeft", "ArrowLeft", { modifiers: 1 });
+        await send("keyUp", "AltLeft", "Alt");
+        await framesPast(page, 3);
+        expectCaptured(await page.canvas(), ["--keys", "2:up,up,pageup"], false, "the keys");
+    },
+
+    // The corner dragged until the client is 1000 x 500: the canvas follows, and the picture
+    // is the capture's at that size, its projection of that aspect, stretched the same way.
+    async resize(page) {
+        await framesPast(page, 5);
+        const grip = await page.box(".grip");
+        await page.mouse("mousePressed", grip.x, grip.y);
+        await page.mouse("mouseMoved", grip.x + 100, grip.y - 50);
+        await page.mouse("mouseMoved", grip.x + 200, grip.y - 100);
+        await page.mouse("mouseReleased", grip.x + 200, grip.y - 100);
+        await framesPast(page, 3);
+        const shown = await page.canvas();
+        expect(shown.width === 1000 && shown.height === 500,
+               `client area ${shown.width} x ${shown.height} after the drag`);
+        expectCaptured(shown, ["--resize", "2:1000x500"], true, "the resize");
+    },
+
+    // The close button ends the program: exit code 0 shown, no animation frame asked after.
+    async close(page) {
+        await framesPast(page, 5);
+        const button = await page.box(".close");
+        await page.mouse("mousePressed", button.x, button.y);
+        await page.mouse("mouseReleased", button.x, button.y);
+        await page.waitFor(`${message}.includes('ended')`, 5000, "the end of the program");
+        const text = await page.evaluate(message);
+        expect(text === "The program ended with exit code 0.", `the frame says: ${text}`);
+        const asked = await page.evaluate("__frameRequests");
+        const canvasShown = await page.evaluate("!document.querySelector('canvas').hidden");
+        await sleep(500);
+        const later = await page.evaluate("__frameRequests");
+        expect(!canvasShown, "the canvas still shows after the end");
+        expect(later === asked, `${later - asked} animation frames asked after the end`);
+        expect(page.errors.length === 0, `console errors: ${page.errors.join("; ")}`);
+    },
+
+    // 600 frames in the loop, and the WebAssembly memory stays as it was.
+    async memory(page) {
+        await framesPast(page, 60);
+        const before = await page.evaluate("document.getElementById('window').__page.memory");
+        await framesPast(page, 600, 120000);
+        const after = await page.evaluate("document.getElementById('window').__page.memory");
+        expect(before > 0 && after === before, `memory ${before} bytes, then ${after}`);
+    },
+
+    // A hidden page (its window minimised) draws no frame and asks for no more than the one
+    // animation frame it waits for; shown again, it goes on.
+    async hidden(page) {
+        await framesPast(page, 5);
+        const b = page.browser;
+        const { windowId } = await b.send("Browser.getWindowForTarget", { targetId: b.targetId },
+                                          null);
+        const state = (windowState) =>
+            b.send("Browser.setWindowBounds", { windowId, bounds: { windowState } }, null);
+        await state("minimized");
+        await page.waitFor("document.visibilityState === 'hidden'", 5000);
+        await sleep(100);
+        const before = [await page.presents(), await page.evaluate("__frameRequests")];
+        await sleep(1000);
+        const after = [await page.presents(), await page.evaluate("__frameRequests")];
+        expect(after[0] === before[0], `${after[0] - before[0]} frames drawn while hidden`);
+        expect(after[1] === before[1], `${after[1] - before[1]} animation frames asked while hidden`);
+        await state("normal");
+        await framesPast(page, 10, 5000);
+    },
+
+    // Straight from disk: frames come with nothing fetched but the page itself.
+    async file(page) {
+        await framesPast(page, 30);
+        const fetched = page.requests.filter((url) => url !== singleFile && !url.startsWith("data:"));
+        expect(fetched.length === 0, `fetched besides the page: ${fetched.join(", ")}`);
+        expect(page.errors.length === 0, `console errors: ${page.errors.join("; ")}`);
+    },
+};
+
+// Pages that must show a failure in words, each with what makes it fail.
+const failures = {
+    async "no-webassembly"() {
+        return { url: singleFile, before: ["delete window.WebAssembly;"],
+                 says: "The program cannot run in this browser: it has no WebAssembly." };
+    },
+    async "no-simd"() {
+        return { url: singleFile, before: ["WebAssembly.validate = () => false;"],
+                 says: "The program cannot run in this browser: its WebAssembly has no SIMD " +
+                       "(128-bit vector) instructions." };
+    },
+    async "no-canvas-context"() {
+        return { url: singleFile, before: ["HTMLCanvasElement.prototype.getContext = () => null;"],
+                 says: "Our Direct3D Program: could not create the window: The request is not " +
+                       "supported. (the page: the canvas has no 2-D context)\n" +
+                       "The program ended with exit code 1." };
+    },
+    async trap() {
+        return { url: pathToFileURL(join(buildDir, "tests/web/wasm/trap.html")).href, before: [],
+                 says: "The program stopped: RuntimeError: unreachable" };
+    },
+};
+
+async function runFailure(name) {
+    const { url, before, says } = await failures[name]();
+    const page = await Page.open(url, { before });
+    try {
+        await page.waitFor(`${message}.length > 0 && !${message}.startsWith('Loading')`, 10000,
+                           "a message in the frame");
+        await sleep(300);
+        const text = await page.evaluate(message);
+        expect(text === says, `the frame says ${JSON.stringify(text)}, not ${JSON.stringify(says)}`);
+        const asked = await page.evaluate("__frameRequests");
+        await sleep(300);
+        expect((await page.evaluate("__frameRequests")) === asked, "animation frames asked after it");
+    } finally {
+        await page.close();
+    }
+}
+
+// The separate files, served on 127.0.0.1 by scripts/serve-web.sh, run the same.
+async function runSite() {
+    const server = spawn("bash", [fileURLToPath(new URL("../../scripts/serve-web.sh", import.meta.url)),
+                                  "--port", "0", "--dir", buildDir],
+                         { stdio: ["ignore", "pipe", "inherit"] });
+    try {
+        const port = await new Promise((resolvePort, reject) => {
+            server.stdout.on("data", (d) => {
+                const found = /port (\d+)/.exec(d.toString());
+                if (found) {
+                    resolvePort(found[1]);
+                }
+            });
+            server.on("exit", () => reject(new Failure("serve-web.sh ended before serving")));
+        });
+        const page = await Page.open(`http://127.0.0.1:${port}/wireletter.html`);
+        try {
+            await framesPast(page, 30);
+            expect(page.errors.length === 0, `console errors: ${page.errors.join("; ")}`);
+            const wasm = page.requests.filter((u) => u.endsWith("/wireletter.wasm"));
+            expect(wasm.length === 1, `wireletter.wasm fetched ${wasm.length} times`);
+        } finally {
+            await page.close();
+        }
+    } finally {
+        server.kill("SIGTERM");
+    }
+}
+
+async function main() {
+    if (checks[check]) {
+        const page = await Page.open(singleFile);
+        try {
+            await checks[check](page);
+        } finally {
+            await page.close();
+        }
+    } else if (failures[check]) {
+        await runFailure(check);
+    } else if (check === "site") {
+        await runSite();
+    } else {
+        throw new Error(`no check ${check}`);
+    }
+    console.log(`ok ${check}`);
+}
+
+main().catch((error) => {
+    console.log(`FAIL ${check}: ${error instanceof Failure ? error.message : error.stack}`);
+    process.exitCode = 1;
+});
