@@ -284,13 +284,19 @@ describe_program() {
 
 # WINDOW: the one visible window with the program's title. When there is none, what the
 # X server and the program were doing goes to window-missing.txt.
+# The search is asked again until it finds one: xdotool ends with an X error when a window
+# it walks goes away meanwhile (as the Windows runtime's passing windows do at a start).
 find_window() {
-    local found
-    if ! found=$(timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_TITLE\$"); then
-        describe_program window-missing.txt
-        fail "no visible window titled '$E2E_TITLE' within 20 s (see window-missing.txt);" \
-            "stderr: $(cat program.err)"
-    fi
+    local found="" tries=200
+    while ! found=$(xdotool search --onlyvisible --name "^$E2E_TITLE\$" 2>/dev/null) ||
+        [[ -z $found ]]; do
+        if ((--tries <= 0)); then
+            describe_program window-missing.txt
+            fail "no visible window titled '$E2E_TITLE' within 20 s (see window-missing.txt);" \
+                "stderr: $(cat program.err)"
+        fi
+        sleep 0.1
+    done
     [[ $(wc -l <<<"$found") -eq 1 ]] || fail "more than one window titled '$E2E_TITLE': $found"
     WINDOW=$found
 }

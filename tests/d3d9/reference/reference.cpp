@@ -15,14 +15,18 @@ D3DMATRIX identity()
     return m;
 }
 
-// The row-vector product a·b in single precision, each element summed in order.
+// The row-vector product a·b in single precision, each element summed from the first
+// term to the last (the order fixes the rounding, which the snapped ends can see).
 D3DMATRIX product(const D3DMATRIX& a, const D3DMATRIX& b)
 {
     D3DMATRIX out{};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            out.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                          a.m[i][3] * b.m[3][j];
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            float sum = a.m[row][0] * b.m[0][column];
+            for (int k = 1; k < 4; ++k) {
+                sum += a.m[row][k] * b.m[k][column];
+            }
+            out.m[row][column] = sum;
         }
     }
     return out;
