@@ -50,8 +50,10 @@ struct FrameReading {
 };
 FrameReading last_frame(IDirect3DDevice9* device);
 
-// The scaling Present applies: every destination pixel (x, y) shows the source
-// pixel (floor((x + 0.5) * sw / dw), floor((y + 0.5) * sh / dh)), nearest sampling.
+// The scaling Present applies, as the platform's runtime presents: bilinear, pixel centres,
+// the edges clamped. Destination x samples u = (x + 0.5)·sw/dw - 0.5, kept to [0, sw - 1]
+// and rounded to 1/256 (halves up), mixing columns i and i + 1 as
+// (a·(256 - f) + b·f + 128) / 256 in each byte, rows first; the same size is a plain copy.
 void stretch(const PixelRect& source, const PixelRect& destination);
 
 } // namespace standin::d3d9
