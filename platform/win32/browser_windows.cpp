@@ -33,23 +33,6 @@ bool page_free()
     return true;
 }
 
-bool known_command(int command)
-{
-    switch (command) {
-    case SW_HIDE:
-    case SW_SHOWNORMAL:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMAXIMIZED:
-    case SW_SHOW:
-    case SW_MINIMIZE:
-    case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The frame state a command leaves: 0 normal, 1 minimised, 2 maximised; -1 to keep it.
 int state_after(const WindowRecord& record, int command)
 {
@@ -203,7 +186,7 @@ BOOL WINAPI GetWindowRect(HWND window, RECT* rect)
 BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {
     WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record == nullptr || !known_command(showCommand)) {
+    if (record == nullptr || !standin::win32::detail::known_show_command(showCommand)) {
         fail(record == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
         return FALSE;
     }

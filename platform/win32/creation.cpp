@@ -58,6 +58,23 @@ bool valid_window_arguments(LPCWSTR className, int width, int height, HWND paren
     return true;
 }
 
+bool known_show_command(int command)
+{
+    switch (command) {
+    case SW_HIDE:
+    case SW_SHOWNORMAL:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOW:
+    case SW_MINIMIZE:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 HWND finish_creation(HWND window, CREATESTRUCTW& create)
 {
     if (!run_creation(window, create)) {

@@ -43,6 +43,8 @@ void send_size(HWND window, WPARAM kind);
 // window, or null when it did not survive.
 bool valid_window_arguments(LPCWSTR className, int width, int height, HWND parent, HMENU menu);
 HWND finish_creation(HWND window, CREATESTRUCTW& create);
+// Whether ShowWindow knows the command (SW_HIDE, SW_SHOW and the rest the layer gives).
+bool known_show_command(int command);
 
 // queue.cpp: the one message queue.
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

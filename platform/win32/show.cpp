@@ -91,23 +91,6 @@ void show_cursor(const WindowRecord& record)
     }
 }
 
-bool known_command(int command)
-{
-    switch (command) {
-    case SW_HIDE:
-    case SW_SHOWNORMAL:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMAXIMIZED:
-    case SW_SHOW:
-    case SW_MINIMIZE:
-    case SW_RESTORE:
-    case SW_SHOWDEFAULT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void set_pending(WindowRecord& record, bool pending)
 {
     record.map_pending = pending;
@@ -274,7 +257,7 @@ void follow_pending_maps()
 BOOL WINAPI ShowWindow(HWND window, int showCommand)
 {
     WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record == nullptr || !known_command(showCommand)) {
+    if (record == nullptr || !standin::win32::detail::known_show_command(showCommand)) {
         fail(record == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
         return FALSE;
     }
