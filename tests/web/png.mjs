@@ -17,7 +17,7 @@ function chunks(file) {
     return list;
 }
 
-// The filter of one row undone in place (the PNG specification's five filters).
+// The filter of one row undone in place (one of PNG's five row filters).
 function unfilter(type, row, previous, bpp) {
     for (let i = 0; i < row.length; ++i) {
         const left = i >= bpp ? row[i - bpp] : 0;
