@@ -1,5 +1,7 @@
 #include "device_fixture.h"
 
+#include "win32/sdl_bridge.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -144,6 +146,35 @@ void DeviceTest::set(D3DRENDERSTATETYPE state, DWORD value)
 void DeviceTest::clear(D3DCOLOR colour, float z)
 {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, colour, z, 0), D3D_OK);
+}
+
+WindowedDevice::WindowedDevice(int window_width, int window_height, int width, int height)
+    : window_(window_width, window_height)
+{
+    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS pp = immediate_presentation(window_.handle());
+    pp.BackBufferWidth = static_cast<UINT>(width);
+    pp.BackBufferHeight = static_cast<UINT>(height);
+    if (direct3d_ != nullptr &&
+        FAILED(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_.handle(),
+                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device_))) {
+        device_ = nullptr;
+    }
+}
+
+WindowedDevice::~WindowedDevice()
+{
+    if (device_ != nullptr) {
+        device_->Release();
+    }
+    if (direct3d_ != nullptr) {
+        direct3d_->Release();
+    }
+}
+
+SDL_Window* WindowedDevice::sdl() const
+{
+    return standin::win32::sdl_window(window_.handle());
 }
 
 } // namespace d3d9_test

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+struct SDL_Window;
+
 namespace d3d9_test {
 
 // The program's vertex: D3DFVF_XYZ | D3DFVF_DIFFUSE.
@@ -41,6 +43,25 @@ public:
 
 private:
     HWND window_ = nullptr;
+};
+
+// A device presenting immediately on a window of its own: a client of window_width x
+// window_height, a back buffer of width x height. device() is null when it cannot be had.
+class WindowedDevice {
+public:
+    WindowedDevice(int window_width, int window_height, int width = 800, int height = 600);
+    ~WindowedDevice();
+    WindowedDevice(const WindowedDevice&) = delete;
+    WindowedDevice& operator=(const WindowedDevice&) = delete;
+
+    IDirect3DDevice9* device() const { return device_; }
+    HWND window() const { return window_.handle(); }
+    SDL_Window* sdl() const;
+
+private:
+    TestWindow window_;
+    IDirect3D9* direct3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
 };
 
 // The pixels of a back buffer, row-major, read through GetBackBuffer and LockRect.

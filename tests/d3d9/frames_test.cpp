@@ -22,46 +22,25 @@ namespace {
 using Pixels = std::vector<std::uint32_t>;
 using Draw = std::function<void(IDirect3DDevice9*)>;
 
-// A device presenting immediately on a window of its own, 800 x 600.
-struct Presenter {
-    TestWindow window{800, 600};
-    IDirect3D9* direct3d = nullptr;
-    IDirect3DDevice9* device = nullptr;
-
-    Presenter()
+// The program's device, with lighting off and lines as the vertex format, presenting
+// immediately on a window of its own, 800 x 600.
+struct Presenter : WindowedDevice {
+    Presenter() : WindowedDevice(800, 600)
     {
-        direct3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp = immediate_presentation(window.handle());
-        if (direct3d == nullptr ||
-            FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window.handle(),
-                                          D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device))) {
-            device = nullptr;
-            return;
-        }
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
-    }
-    ~Presenter()
-    {
-        if (device != nullptr) {
-            device->Release();
-        }
-        if (direct3d != nullptr) {
-            direct3d->Release();
+        if (device() != nullptr) {
+            device()->SetRenderState(D3DRS_LIGHTING, FALSE);
+            device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
         }
     }
-    Presenter(const Presenter&) = delete;
-    Presenter& operator=(const Presenter&) = delete;
 
-    SDL_Window* sdl() const { return standin::win32::sdl_window(window.handle()); }
-    Pixels back_buffer() const { return read_back_buffer(device, 800, 600); }
+    Pixels back_buffer() const { return read_back_buffer(device(), 800, 600); }
 
     // Nothing the device knows of its last frame holds any more: the next draws every tile
     // and sends everything.
     void forget_last_frame() const
     {
         IDirect3DSurface9* surface = nullptr;
-        ASSERT_EQ(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
+        ASSERT_EQ(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
         EXPECT_EQ(surface->UnlockRect(), D3D_OK);
@@ -160,8 +139,8 @@ class AgainstFullFrames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(tiled_.device, nullptr);
-        ASSERT_NE(reference_.device, nullptr);
+        ASSERT_NE(tiled_.device(), nullptr);
+        ASSERT_NE(reference_.device(), nullptr);
     }
 
     // A pixel the frame must show, worked out by hand: the reference runs the same code, so
@@ -176,12 +155,12 @@ protected:
     void frame(const Draw& draw, const std::string& what, const std::vector<Probe>& probes = {})
     {
         SCOPED_TRACE(what);
-        draw(tiled_.device);
-        ASSERT_EQ(tiled_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        const long long sent = standin::d3d9::last_frame(tiled_.device).pixels;
+        draw(tiled_.device());
+        ASSERT_EQ(tiled_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const long long sent = standin::d3d9::last_frame(tiled_.device()).pixels;
         reference_.forget_last_frame();
-        draw(reference_.device);
-        ASSERT_EQ(reference_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        draw(reference_.device());
+        ASSERT_EQ(reference_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         const Pixels expected = reference_.back_buffer();
         const Pixels drawn = tiled_.back_buffer();
         EXPECT_TRUE(drawn == expected) << "the back buffers differ";
@@ -448,14 +427,15 @@ TEST_F(AgainstFullFrames, ManyLinesOverTheLastFrame)
         lines.push_back(point(x0, y0, z(random), colour));
         lines.push_back(point(x0 + x(random) / 8 - 50, y0 + y(random) / 8 - 40, z(random), colour));
     }
-    draw_list(tiled_.device, lines);
-    ASSERT_EQ(tiled_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    draw_list(tiled_.device(), lines);
+    ASSERT_EQ(tiled_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     for (std::size_t from = 0; from < lines.size(); from += 600) {
         const std::size_t to = std::min(lines.size(), from + 600);
-        draw_list(reference_.device, std::vector<Vertex>(lines.begin() + from, lines.begin() + to));
+        draw_list(reference_.device(),
+                  std::vector<Vertex>(lines.begin() + from, lines.begin() + to));
         reference_.back_buffer();
     }
-    ASSERT_EQ(reference_.device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    ASSERT_EQ(reference_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     EXPECT_TRUE(tiled_.back_buffer() == reference_.back_buffer()) << "the back buffers differ";
     EXPECT_TRUE(shown(tiled_.sdl()) == shown(reference_.sdl())) << "the windows differ";
     windows_changed();
@@ -482,9 +462,9 @@ TEST_F(AgainstFullFrames, AWindowThatLostWhatItShowed)
     windows_changed();
     frame(scene, "after an expose");
     Presenter other;
-    ASSERT_NE(other.device, nullptr);
-    clear(other.device, 0xFFFFFFFFu);
-    ASSERT_EQ(other.device->Present(nullptr, nullptr, tiled_.window.handle(), nullptr), D3D_OK);
+    ASSERT_NE(other.device(), nullptr);
+    clear(other.device(), 0xFFFFFFFFu);
+    ASSERT_EQ(other.device()->Present(nullptr, nullptr, tiled_.window(), nullptr), D3D_OK);
     windows_changed();
     frame(scene, "after another device presented there");
 }
@@ -495,19 +475,19 @@ TEST_F(AgainstFullFrames, AWindowThatLostWhatItShowed)
 TEST(TwoWindows, OneDevicePresentingIntoEachInTurn)
 {
     Presenter tiled;
-    ASSERT_NE(tiled.device, nullptr);
+    ASSERT_NE(tiled.device(), nullptr);
     TestWindow other(800, 600);
-    const HWND windows[] = {tiled.window.handle(), other.handle(), tiled.window.handle(),
-                            other.handle(), tiled.window.handle()};
+    const HWND windows[] = {tiled.window(), other.handle(), tiled.window(), other.handle(),
+                            tiled.window()};
     std::vector<Vertex> lines;
     for (int frame = 0; frame < 5; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
         const double y = 10.5 + 90 * frame; // a new row of its own in every frame
         lines.push_back(point(0, y, 0.5f, 0xFF00FF00u));
         lines.push_back(point(800, y, 0.5f, 0xFF00FF00u));
-        clear(tiled.device);
-        draw_list(tiled.device, lines);
-        ASSERT_EQ(tiled.device->Present(nullptr, nullptr, windows[frame], nullptr), D3D_OK);
+        clear(tiled.device());
+        draw_list(tiled.device(), lines);
+        ASSERT_EQ(tiled.device()->Present(nullptr, nullptr, windows[frame], nullptr), D3D_OK);
         Pixels expected = tiled.back_buffer();
         for (std::uint32_t& pixel : expected) {
             pixel &= 0xFFFFFFu;

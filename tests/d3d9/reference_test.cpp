@@ -36,40 +36,6 @@ const Script kScripts[] = {
 constexpr int kOtherWindow[2] = {1000, 500}; // the second size of Change::window_size
 
 // The device under test with its window.
-class Tested {
-public:
-    explicit Tested(const Script& s) : window_(s.window_width, s.window_height)
-    {
-        direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS pp = immediate_presentation(window_.handle());
-        pp.BackBufferWidth = static_cast<UINT>(s.width);
-        pp.BackBufferHeight = static_cast<UINT>(s.height);
-        if (direct3d_ != nullptr &&
-            FAILED(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_.handle(),
-                                           D3DCREATE_SOFTWARE_VERTEXPROCESSING, &pp, &device_))) {
-            device_ = nullptr;
-        }
-    }
-    ~Tested()
-    {
-        if (device_ != nullptr) {
-            device_->Release();
-        }
-        if (direct3d_ != nullptr) {
-            direct3d_->Release();
-        }
-    }
-    Tested(const Tested&) = delete;
-    Tested& operator=(const Tested&) = delete;
-
-    IDirect3DDevice9* device() const { return device_; }
-    SDL_Window* sdl() const { return standin::win32::sdl_window(window_.handle()); }
-
-private:
-    TestWindow window_;
-    IDirect3D9* direct3d_ = nullptr;
-    IDirect3DDevice9* device_ = nullptr;
-};
 
 void draw(IDirect3DDevice9* device, const DrawCall& d)
 {
@@ -180,7 +146,7 @@ class AgainstTheReference : public ::testing::TestWithParam<Script> {};
 TEST_P(AgainstTheReference, EveryPixelOfFramesInARow)
 {
     const Script& s = GetParam();
-    Tested tested(s);
+    WindowedDevice tested(s.window_width, s.window_height, s.width, s.height);
     ASSERT_NE(tested.device(), nullptr);
     reference::Device expected(s.width, s.height);
     const Scene scene = make_scene(s);
