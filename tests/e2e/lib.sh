@@ -9,8 +9,7 @@
 readonly E2E_TITLE='Our Direct3D Program'
 # Room for the largest window the tests make; a test may ask for another screen first.
 readonly E2E_SCREEN=${E2E_SCREEN:-1600x1200x24}
-readonly E2E_BACK_BUFFER=800x600 # the program's back buffer: a client of its size shows it unfiltered
-E2E_PIDS=()                      # what this test started, stopped in reverse at exit
+E2E_PIDS=() # what this test started, stopped in reverse at exit
 
 fail() {
     echo "FAIL: $*" >&2
@@ -25,6 +24,13 @@ note() {
 e2e_setup() {
     [[ $# -eq 4 ]] || fail "usage: $0 MODE WIRELETTER CAPTURE X11PROBE"
     MODE=$1 WIRELETTER=$2 CAPTURE=$3 X11PROBE=$4
+    # The scene's colours and sizes (SCENE_*), written by the build beside the tools.
+    local scene=${X11PROBE%/*}/../support/scene.sh
+    [[ -r $scene ]] || fail "no $scene: build the tree (its scene_files target writes it)"
+    # shellcheck source=/dev/null
+    source "$scene"
+    # The program's back buffer: a client of its size shows it unfiltered.
+    E2E_BACK_BUFFER=$SCENE_BACK_BUFFER
     local tool
     for tool in Xvfb xdotool timeout $([[ $MODE == openbox ]] && echo openbox); do
         command -v "$tool" >/dev/null ||

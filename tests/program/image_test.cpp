@@ -1,16 +1,14 @@
-// The drawn frame: a green grid, eight yellow boxes and a red one where the camera puts them.
+// The drawn frame: the grid, the letter's eight boxes and its spinning one, each in its
+// colour (scene/colours.h), where the camera puts them.
 #include "program_fixture.h"
 
+#include "scene.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr std::uint32_t kGreen = 0x00FF00;
-constexpr std::uint32_t kYellow = 0xFFFF00;
-constexpr std::uint32_t kRed = 0xFF0000;
 
 struct Box2 {
     LONG left, top, right, bottom;
@@ -51,7 +49,7 @@ bool green_near(const Image& image, POINT p)
         for (int dx = -1; dx <= 1; ++dx) {
             const int x = p.x + dx;
             const int y = p.y + dy;
-            if (x >= 0 && x < 800 && y >= 0 && y < 600 && image.at(x, y) == kGreen) {
+            if (x >= 0 && x < 800 && y >= 0 && y < 600 && image.at(x, y) == scene::kGrid) {
                 return true;
             }
         }
@@ -71,7 +69,7 @@ TEST_F(ProgramTest, FrameShowsTheGridAndTheLetterWhereTheCameraPutsThem)
     Box2 boxes[9];
     for (int box = 0; box < 9; ++box) {
         boxes[box] = screen_box(centres[box]);
-        const std::uint32_t colour = box == 3 ? kRed : kYellow;
+        const std::uint32_t colour = box == 3 ? scene::kSpinningBox : scene::kBox;
         EXPECT_GT(count_in(image, colour, boxes[box]), 40) << "box " << box + 1;
     }
 
@@ -84,14 +82,14 @@ TEST_F(ProgramTest, FrameShowsTheGridAndTheLetterWhereTheCameraPutsThem)
             const bool inYellow =
                 std::any_of(std::begin(boxes), std::end(boxes),
                             [&](const Box2& b) { return &b != &boxes[3] && b.contains(x, y); });
-            if (pixel == kRed) {
+            if (pixel == scene::kSpinningBox) {
                 ASSERT_TRUE(boxes[3].contains(x, y)) << x << ", " << y;
-            } else if (pixel == kYellow) {
+            } else if (pixel == scene::kBox) {
                 ASSERT_TRUE(inYellow) << x << ", " << y;
-            } else if (pixel == kGreen) {
+            } else if (pixel == scene::kGrid) {
                 ++green;
             } else {
-                ASSERT_EQ(pixel, 0u) << x << ", " << y;
+                ASSERT_EQ(pixel, scene::kBackground) << x << ", " << y;
             }
         }
     }

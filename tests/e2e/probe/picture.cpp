@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 void add_pixel(ColourArea& area, int x, int y)
@@ -27,6 +28,31 @@ namespace {
 
 // Below this brightness a pixel is background: the faint edge of a filtered line.
 constexpr int kDark = 0x40;
+
+// A pixel's red, green and blue.
+using Channels = std::array<int, 3>;
+
+constexpr Channels channels(std::uint32_t pixel)
+{
+    return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+            static_cast<int>(pixel & 0xFF)};
+}
+
+// Bit i set: channel i is at least half the brightest channel.
+constexpr unsigned lit_channels(std::uint32_t pixel)
+{
+    const Channels c = channels(pixel);
+    const int brightest = std::max({c[0], c[1], c[2]});
+    unsigned lit = 0;
+    for (int i = 0; i < 3; ++i) {
+        lit |= 2 * c[i] >= brightest && c[i] > 0 ? 1u << i : 0u;
+    }
+    return lit;
+}
+
+// The channels any of the demo's colours lights.
+constexpr unsigned kSceneLit =
+    lit_channels(kGridGreen) | lit_channels(kBoxYellow) | lit_channels(kBoxRed);
 
 bool is_letter(Hue hue)
 {
@@ -86,27 +112,31 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, double weight)
 
 } // namespace
 
-// The hue by the two brightest of red and green against the brightest channel: green
-// alone is the grid, red and green together the yellow boxes, red alone the red one.
-// Blends of the demo's colours with black keep their hue; any blue marks another colour.
+// The hue by which channels are lit, each at least half the brightest: the grid's lit
+// channels (green alone today) make the grid, the boxes' (red and green) the letter's
+// boxes, the spinning box's (red) that box. Blends of the demo's colours with black keep
+// their hue. A channel that none of the three colours lights (blue today) marks another
+// colour once it reaches a third of the brightest.
 Hue hue_of(std::uint32_t pixel)
 {
-    const int r = static_cast<int>((pixel >> 16) & 0xFF);
-    const int g = static_cast<int>((pixel >> 8) & 0xFF);
-    const int b = static_cast<int>(pixel & 0xFF);
-    const int brightest = std::max({r, g, b});
+    const Channels c = channels(pixel);
+    const int brightest = std::max({c[0], c[1], c[2]});
     if (brightest < kDark) {
         return Hue::background;
     }
-    if (3 * b > brightest) {
-        return Hue::other;
+    for (int i = 0; i < 3; ++i) {
+        if ((kSceneLit & (1u << i)) == 0 && 3 * c[i] > brightest) {
+            return Hue::other;
+        }
     }
-    const bool much_red = 2 * r >= brightest;
-    const bool much_green = 2 * g >= brightest;
-    if (much_red && much_green) {
+    const unsigned lit = lit_channels(pixel);
+    if (lit == lit_channels(kBoxYellow)) {
         return Hue::yellow;
     }
-    return much_green ? Hue::grid : Hue::red;
+    if (lit == lit_channels(kGridGreen)) {
+        return Hue::grid;
+    }
+    return lit == lit_channels(kBoxRed) ? Hue::red : Hue::other;
 }
 
 PictureStats picture_stats(const Image& image)

@@ -42,10 +42,10 @@ TEST(PictureStats, CountsEachHueWithItsBoundingBoxAndTheBlendsApart)
     set(image, 17, 8, kGridGreen);
     set(image, 5, 1, kBoxYellow);
     set(image, 6, 2, kBoxRed);
-    set(image, 7, 2, 0x00FE00); // nearly green: the grid's hue, but not its colour
-    set(image, 8, 2, 0x0000FF); // blue is none of the demo's hues
-    set(image, 9, 2, 0x808080); // nor grey
-    set(image, 9, 3, 0x202000); // too dark to count: a blend all the same
+    set(image, 7, 2, scene::one_step_darker(kGridGreen)); // the grid's hue, not its colour
+    set(image, 8, 2, 0x0000FF);                           // blue is none of the demo's hues
+    set(image, 9, 2, 0x808080);                           // nor grey
+    set(image, 9, 3, 0x202000);                           // too dark to count: a blend all the same
     const PictureStats s = picture_stats(image);
     EXPECT_EQ(s.green.count, 3);
     EXPECT_EQ(s.green.left, 3);
