@@ -28,4 +28,14 @@ constexpr std::uint32_t one_step_darker(std::uint32_t colour)
     return colour - (colour & (~colour + 1));
 }
 
+// The colour at `level` / 255 of its brightness, as a filter dims the edge of a line.
+constexpr std::uint32_t dimmed(std::uint32_t colour, std::uint32_t level)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        out |= ((colour >> shift & 0xFF) * level / 255) << shift;
+    }
+    return out;
+}
+
 } // namespace scene

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 
 void add_pixel(ColourArea& area, int x, int y)
@@ -50,9 +52,79 @@ constexpr unsigned lit_channels(std::uint32_t pixel)
     return lit;
 }
 
-// The channels any of the demo's colours lights.
-constexpr unsigned kSceneLit =
-    lit_channels(kGridGreen) | lit_channels(kBoxYellow) | lit_channels(kBoxRed);
+// The demo's colours, the letter's first: a blend of the letter and the grid counts as
+// the letter, which may hide the grid there.
+constexpr std::array<std::pair<std::uint32_t, Hue>, 3> kHues = {
+    {{kBoxYellow, Hue::yellow}, {kBoxRed, Hue::red}, {kGridGreen, Hue::grid}}};
+
+using Vector = std::array<double, 3>;
+
+double dot(const Vector& a, const Vector& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// How far the pixel lies from every blend of the demo's colours and black (the sums of
+// them with weights of zero or more): the least distance over the blends of each subset
+// of the colours, each solved by least squares, kept when no weight is negative.
+double distance_from_blends(const Channels& pixel)
+{
+    const Vector p = {static_cast<double>(pixel[0]), static_cast<double>(pixel[1]),
+                      static_cast<double>(pixel[2])};
+    double least = std::sqrt(dot(p, p)); // black alone
+    for (unsigned subset = 1; subset < 8; ++subset) {
+        std::array<Vector, 3> g{};
+        int n = 0;
+        for (unsigned i = 0; i < 3; ++i) {
+            if ((subset & (1u << i)) != 0) {
+                const Channels c = channels(kHues[i].first);
+                g[n++] = {static_cast<double>(c[0]), static_cast<double>(c[1]),
+                          static_cast<double>(c[2])};
+            }
+        }
+        // The normal equations (G^T G) w = G^T p, by Cramer's rule.
+        double m[3][3] = {};
+        double r[3] = {};
+        for (int i = 0; i < n; ++i) {
+            r[i] = dot(g[i], p);
+            for (int j = 0; j < n; ++j) {
+                m[i][j] = dot(g[i], g[j]);
+            }
+        }
+        for (int i = n; i < 3; ++i) {
+            m[i][i] = 1.0;
+        }
+        const auto det = [](const double(&a)[3][3]) {
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                   a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                   a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        };
+        const double d = det(m);
+        if (std::fabs(d) < 1e-6) {
+            continue; // dependent colours: a smaller subset spans the same blends
+        }
+        Vector blend = {0.0, 0.0, 0.0};
+        bool negative = false;
+        for (int k = 0; k < n; ++k) {
+            double mk[3][3];
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    mk[i][j] = j == k ? (i < n ? r[i] : 0.0) : m[i][j];
+                }
+            }
+            const double w = det(mk) / d;
+            negative = negative || w < 0.0;
+            for (int c = 0; c < 3; ++c) {
+                blend[c] += w * g[k][c];
+            }
+        }
+        if (!negative) {
+            const Vector off = {p[0] - blend[0], p[1] - blend[1], p[2] - blend[2]};
+            least = std::min(least, std::sqrt(dot(off, off)));
+        }
+    }
+    return least;
+}
 
 bool is_letter(Hue hue)
 {
@@ -112,11 +184,11 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, double weight)
 
 } // namespace
 
-// The hue by which channels are lit, each at least half the brightest: the grid's lit
-// channels (green alone today) make the grid, the boxes' (red and green) the letter's
-// boxes, the spinning box's (red) that box. Blends of the demo's colours with black keep
-// their hue. A channel that none of the three colours lights (blue today) marks another
-// colour once it reaches a third of the brightest.
+// A pixel further than a third of its brightest channel from every blend of the demo's
+// colours and black is another colour. Otherwise its hue is the demo's colour whose lit
+// channels (each at least half the brightest) are the most of the pixel's own: green
+// alone is the grid, red and green the letter's boxes, red alone its spinning box; a
+// blend of colours takes the letter's hue before the grid's.
 Hue hue_of(std::uint32_t pixel)
 {
     const Channels c = channels(pixel);
@@ -124,19 +196,21 @@ Hue hue_of(std::uint32_t pixel)
     if (brightest < kDark) {
         return Hue::background;
     }
-    for (int i = 0; i < 3; ++i) {
-        if ((kSceneLit & (1u << i)) == 0 && 3 * c[i] > brightest) {
-            return Hue::other;
-        }
+    if (3.0 * distance_from_blends(c) > brightest + 1e-6) {
+        return Hue::other;
     }
     const unsigned lit = lit_channels(pixel);
-    if (lit == lit_channels(kBoxYellow)) {
-        return Hue::yellow;
+    Hue hue = Hue::other;
+    int most = 0;
+    for (const auto& [colour, colour_hue] : kHues) {
+        const unsigned own = lit_channels(colour);
+        const int count = std::popcount(own);
+        if ((own & ~lit) == 0 && count > most) {
+            hue = colour_hue;
+            most = count;
+        }
     }
-    if (lit == lit_channels(kGridGreen)) {
-        return Hue::grid;
-    }
-    return lit == lit_channels(kBoxRed) ? Hue::red : Hue::other;
+    return hue;
 }
 
 PictureStats picture_stats(const Image& image)

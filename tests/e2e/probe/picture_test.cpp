@@ -64,8 +64,8 @@ TEST(CompareGrid, ReadsAFilteredGridByHue)
 {
     Image filtered = blank(100, 60);
     for (int y = 5; y < 60; y += 10) {
-        row(filtered, y, 0x00C000);
-        row(filtered, y + 1, 0x004000);
+        row(filtered, y, scene::dimmed(kGridGreen, 0xC0));
+        row(filtered, y + 1, scene::dimmed(kGridGreen, 0x40));
     }
     const GridComparison c = compare_grid(grid(), filtered);
     EXPECT_EQ(c.green_a, 600);
@@ -73,7 +73,7 @@ TEST(CompareGrid, ReadsAFilteredGridByHue)
     EXPECT_EQ(c.differing, 600); // the second rows, where the first picture is background
     Image dark = blank(100, 60);
     for (int y = 5; y < 60; y += 10) {
-        row(dark, y, 0x003F00); // too faint to be the grid
+        row(dark, y, scene::dimmed(kGridGreen, 0x3F)); // too faint to be the grid
     }
     EXPECT_EQ(compare_grid(grid(), dark).green_b, 0);
 }
