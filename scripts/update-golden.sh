@@ -5,22 +5,34 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/release -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target capture
+tree=build/release
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$tree" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target capture
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# Each image the capture draws is copied over its golden frame; the list says which.
+renew() {
+    if cmp -s "$1" "$2"; then
+        echo "  unchanged  $2"
+    else
+        cp "$1" "$2"
+        echo "  rewritten  $2"
+    fi
+}
+
+echo "The golden frames of tests/golden/cases.txt:"
 while read -r name frame arguments; do
     [[ -z "$name" || "$name" == \#* ]] && continue
     # shellcheck disable=SC2086 # the arguments are words of the case line
-    build/release/tools/capture $arguments --write "$frame" --out "$work/$name"
+    "$tree/tools/capture" $arguments --write "$frame" --out "$work/$name" >/dev/null
     printf -v shot 'frame-%04d' "$frame"
-    cp "$work/$name/$shot.png" "tests/golden/$name.png"
+    renew "$work/$name/$shot.png" "tests/golden/$name.png"
     if [[ -f "$work/$name/$shot-presented.png" ]]; then
-        cp "$work/$name/$shot-presented.png" "tests/golden/$name-presented.png"
+        renew "$work/$name/$shot-presented.png" "tests/golden/$name-presented.png"
     fi
-    echo "tests/golden/$name.png"
 done < tests/golden/cases.txt
 
 echo
 echo "Look at each new image (and git diff --stat tests/golden) before you commit them."
+echo "The package's icons are drawn from the frame too: bash scripts/make-icon.sh draws them again."

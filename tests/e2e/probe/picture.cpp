@@ -252,7 +252,10 @@ GridComparison compare_grid(const Image& a, const Image& b)
         result.green_b += hue_of(pb) == Hue::grid ? 1 : 0;
         const GridPixel kind = classify(pa, pb);
         result.hidden += kind == GridPixel::hidden ? 1 : 0;
-        result.differing += kind == GridPixel::only_a || kind == GridPixel::only_b ? 1 : 0;
+        if (kind == GridPixel::only_a || kind == GridPixel::only_b) {
+            ++result.differing;
+            add_pixel(result.where, static_cast<int>(i % a.width), static_cast<int>(i / a.width));
+        }
     }
     return result;
 }

@@ -56,6 +56,7 @@ struct GridComparison {
     long green_b = 0;
     long hidden = 0;    // green in one, letter in the other
     long differing = 0; // green in one, background in the other
+    ColourArea where;   // the box around the differing pixels
 };
 
 GridComparison compare_grid(const Image& a, const Image& b);
