@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the benchmark scripts. start_xvfb starts an Xvfb (1920 x 1440) on a free
 # display and sets DISPLAY and XSERVER_PID; start_openbox starts openbox on DISPLAY, with a
 # home of its own, and waits until it manages the screen (both from

@@ -20,7 +20,7 @@ source "$DEMO_TREE/tests/support/scene.sh"
 work=$CAPTURE_WORK
 magick=/usr/bin/convert # ImageMagick's, not whatever else is called convert on PATH
 # No time stamps or other metadata: the same frame gives the same files.
-plain=(-strip -define png:exclude-chunk=date,time)
+plain=(-strip -define "png:exclude-chunk=date,time")
 
 SDL_VIDEODRIVER=dummy "$DEMO_TREE/tools/capture" --frames 21 --keys 1:pageup,pageup,pageup \
     --out "$work" >/dev/null

@@ -5,9 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
-tree=build/release
-cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$tree" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target capture
+# The capture tool in the demo's own tree (the run preset).
+source scripts/demo-tree.sh
+tree=$DEMO_TREE
+cmake --preset run >/dev/null
+demo_tree_build capture >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

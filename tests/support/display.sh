@@ -1,4 +1,5 @@
 # shellcheck shell=bash
+# shellcheck disable=SC2034 # XVFB_PID and WM_PID are the callers'
 # What the end-to-end tests (tests/e2e/lib.sh) and the benchmarks (bench/xvfb.sh) share to
 # run a program on a display of their own: a home of the script's own, an X server on a
 # display number it picks itself, and openbox. A function that cannot returns 1 (Xvfb's
@@ -35,7 +36,8 @@ xvfb_start() {
         sleep 0.1
     done
     [[ -s $dir/xvfb.display ]] || return 1
-    export DISPLAY=":$(head -n 1 "$dir/xvfb.display")"
+    DISPLAY=":$(head -n 1 "$dir/xvfb.display")"
+    export DISPLAY
 }
 
 openbox_start() {
