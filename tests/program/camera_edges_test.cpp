@@ -103,9 +103,10 @@ TEST_P(CameraEdgeTest, FramesKeepComingAndShowOnlyWhatTheCameraCanSee)
             << std::hex << colour << " in " << std::dec << count << " pixels";
     }
     if (edge.picture == Picture::Nothing) {
-        EXPECT_EQ(counts[scene::kBackground], 800 * 600);
+        EXPECT_EQ(counts[scene::kBackground], scene::kBackBufferWidth * scene::kBackBufferHeight);
     } else {
-        EXPECT_EQ(counts[scene::kBackground], 800 * 600 - 1);
+        EXPECT_EQ(counts[scene::kBackground],
+                  scene::kBackBufferWidth * scene::kBackBufferHeight - 1);
         EXPECT_EQ(image.at(400, 300), scene::kBox);
     }
 }

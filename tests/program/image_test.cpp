@@ -10,6 +10,9 @@
 
 namespace {
 
+constexpr int kWidth = scene::kBackBufferWidth;
+constexpr int kHeight = scene::kBackBufferHeight;
+
 struct Box2 {
     LONG left, top, right, bottom;
     bool contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
@@ -18,7 +21,7 @@ struct Box2 {
 // The screen rectangle that the eight corners of a unit box at `centre` project into.
 Box2 screen_box(const D3DXVECTOR3& centre)
 {
-    Box2 box{800, 600, -1, -1};
+    Box2 box{kWidth, kHeight, -1, -1};
     for (int corner = 0; corner < 8; ++corner) {
         const D3DXVECTOR3 p(centre.x + ((corner & 1) ? 0.5f : -0.5f),
                             centre.y + ((corner & 2) ? 0.5f : -0.5f),
@@ -34,9 +37,9 @@ int count_in(const Image& image, std::uint32_t colour, const Box2& box)
 {
     int count = 0;
     for (int y = std::max(0, static_cast<int>(box.top));
-         y <= std::min(599, static_cast<int>(box.bottom)); ++y) {
+         y <= std::min(kHeight - 1, static_cast<int>(box.bottom)); ++y) {
         for (int x = std::max(0, static_cast<int>(box.left));
-             x <= std::min(799, static_cast<int>(box.right)); ++x) {
+             x <= std::min(kWidth - 1, static_cast<int>(box.right)); ++x) {
             count += image.at(x, y) == colour ? 1 : 0;
         }
     }
@@ -49,7 +52,7 @@ bool green_near(const Image& image, POINT p)
         for (int dx = -1; dx <= 1; ++dx) {
             const int x = p.x + dx;
             const int y = p.y + dy;
-            if (x >= 0 && x < 800 && y >= 0 && y < 600 && image.at(x, y) == scene::kGrid) {
+            if (x >= 0 && x < kWidth && y >= 0 && y < kHeight && image.at(x, y) == scene::kGrid) {
                 return true;
             }
         }
@@ -76,8 +79,8 @@ TEST_F(ProgramTest, FrameShowsTheGridAndTheLetterWhereTheCameraPutsThem)
     // Every coloured pixel belongs to the grid or to the box it should: red only inside the
     // red box, yellow only inside a yellow one, and nothing but the four colours.
     int green = 0;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
             const std::uint32_t pixel = image.at(x, y);
             const bool inYellow =
                 std::any_of(std::begin(boxes), std::end(boxes),
