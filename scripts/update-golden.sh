@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Redraws the golden frames of tests/golden/cases.txt with the capture, after a
-# deliberate change to what the program draws. Look at every new image before keeping it.
+# deliberate change to what the program draws, and the icons drawn from the frame
+# (scripts/make-icon.sh), and lists each file as rewritten or unchanged. Look at every new
+# image before keeping it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +37,21 @@ while read -r name frame arguments; do
     fi
 done < tests/golden/cases.txt
 
+echo "The icons, drawn from the frame (scripts/make-icon.sh):"
+icons=(packaging/icons/*.png packaging/wireletter.ico)
+before=$(md5sum "${icons[@]}")
+bash scripts/make-icon.sh >"$work/make-icon.log" 2>&1 || {
+    cat "$work/make-icon.log" >&2
+    exit 1
+}
+after=$(md5sum "${icons[@]}")
+for icon in "${icons[@]}"; do
+    if [[ $(grep " $icon\$" <<<"$before") == $(grep " $icon\$" <<<"$after") ]]; then
+        echo "  unchanged  $icon"
+    else
+        echo "  rewritten  $icon"
+    fi
+done
+
 echo
-echo "Look at each new image (and git diff --stat tests/golden) before you commit them."
-echo "The package's icons are drawn from the frame too: bash scripts/make-icon.sh draws them again."
+echo "Look at each new image (and git diff --stat tests/golden packaging) before you commit them."
