@@ -1,8 +1,12 @@
+# shellcheck shell=bash
 # Sourced by the benchmark scripts. start_xvfb starts an Xvfb (1920 x 1440) on a free
-# display (-displayfd: it writes the number once it listens) and sets DISPLAY and
-# XSERVER_PID; start_openbox starts openbox on DISPLAY and waits until it manages the
-# screen. Whatever is started goes into `pids`, temporary files into `temporary`;
-# stop_all stops the processes, last started first, and removes the files.
+# display and sets DISPLAY and XSERVER_PID; start_openbox starts openbox on DISPLAY, with a
+# home of its own, and waits until it manages the screen (both from
+# tests/support/display.sh, shared with the end-to-end tests). Whatever is started goes
+# into `pids`, temporary folders into `temporary`; stop_all stops the processes, last
+# started first, and removes the folders.
+# shellcheck source=../tests/support/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/display.sh"
 
 pids=()
 temporary=()
@@ -13,31 +17,32 @@ stop_all() {
         wait "${pids[i]}" 2>/dev/null || true
     done
     pids=()
-    ((${#temporary[@]} == 0)) || rm -f "${temporary[@]}"
+    ((${#temporary[@]} == 0)) || rm -rf "${temporary[@]}"
     temporary=()
 }
 
 start_xvfb() {
-    local file log
-    file=$(mktemp)
-    log=$(mktemp)
-    temporary+=("$file" "$log")
-    Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$file" 2>"$log" &
-    XSERVER_PID=$!
+    local dir rc=0
+    dir=$(mktemp -d)
+    temporary+=("$dir")
+    xvfb_start "$dir" 1920x1440x24 || rc=$?
+    XSERVER_PID=$XVFB_PID
     pids+=("$XSERVER_PID")
-    for ((i = 0; i < 100; i++)); do
-        [[ -s "$file" ]] && break
-        kill -0 "$XSERVER_PID" 2>/dev/null || { cat "$log" >&2; exit 1; }
-        sleep 0.1
-    done
-    [[ -s "$file" ]] || { echo "${0##*/}: Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$file")"
-    rm -f "$file" "$log"
+    if ((rc != 0)); then
+        cat "$dir/xvfb.log" >&2
+        echo "${0##*/}: Xvfb did not start" >&2
+        exit 1
+    fi
 }
 
 start_openbox() {
-    openbox --sm-disable >/dev/null 2>&1 &
-    pids+=($!)
+    local home i
+    home=$(mktemp -d)
+    temporary+=("$home")
+    # Its log and caches go to a home of its own, not the user's.
+    HOME=$home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache \
+        XDG_DATA_HOME=$home/data openbox_start /dev/null
+    pids+=("$WM_PID")
     for ((i = 0; i < 100; i++)); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
         sleep 0.1

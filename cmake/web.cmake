@@ -76,9 +76,9 @@ add_page(${CMAKE_BINARY_DIR}/site/wireletter.html wireletter_site PROGRAM_SRC wi
 add_custom_target(web_pages ALL DEPENDS ${CMAKE_BINARY_DIR}/wireletter.html
                                         ${CMAKE_BINARY_DIR}/site/wireletter.html)
 
-if(WIRELETTER_BENCH AND EXISTS ${PROJECT_SOURCE_DIR}/bench/web/CMakeLists.txt)
+if(WIRELETTER_BENCH)
     add_subdirectory(bench/web)
 endif()
-if(WIRELETTER_TESTS AND EXISTS ${PROJECT_SOURCE_DIR}/tests/web/wasm/CMakeLists.txt)
+if(WIRELETTER_TESTS)
     add_subdirectory(tests/web/wasm)
 endif()

@@ -2,12 +2,11 @@
 
 #include "geometry/colored_vertex.h"
 #include "graphics/device.h"
+#include "scene/colours.h"
 
 #include <cstring>
 #include <memory>
 #include <new>
-
-static constexpr D3DCOLOR kGrassColor = 0x0000FF00;
 
 void build_grass(float size, int count, D3DCOLOR color)
 {

@@ -2,10 +2,9 @@
 
 #include "geometry/grass.h"
 #include "graphics/device.h"
+#include "scene/colours.h"
 #include "scene/letter.h"
 #include "scene/scene_state.h"
-
-static constexpr D3DCOLOR kClearColor = 0xFF000000;
 
 void draw_frame()
 {

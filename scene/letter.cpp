@@ -2,10 +2,8 @@
 
 #include "geometry/box.h"
 #include "graphics/device.h"
+#include "scene/colours.h"
 #include "scene/scene_state.h"
-
-static constexpr D3DCOLOR kYellow = 0x00FFFF00;
-static constexpr D3DCOLOR kRed = 0x00FF0000;
 
 static void draw_box_at(const D3DXMATRIX& world, D3DCOLOR color)
 {
@@ -20,17 +18,17 @@ void draw_letter()
     D3DXMATRIX m;
 
     // The stem, rising from the origin; the red box spins against the arms.
-    draw_box_at(*matrixStack->GetTop(), kYellow);
+    draw_box_at(*matrixStack->GetTop(), kBoxColor);
     D3DXMatrixTranslation(&m, 0.0f, s, 0.0f);
-    draw_box_at(m, kYellow);
+    draw_box_at(m, kBoxColor);
     D3DXMatrixTranslation(&m, 0.0f, 2.0f * s, 0.0f);
-    draw_box_at(m, kYellow);
+    draw_box_at(m, kBoxColor);
     D3DXMATRIX rotacija2;
     D3DXMatrixRotationY(&rotacija2, -r);
     D3DXMatrixTranslation(&m, 0.0f, 3.0f * s, 0.0f);
-    draw_box_at(m * rotacija2, kRed);
+    draw_box_at(m * rotacija2, kSpinningBoxColor);
     D3DXMatrixTranslation(&m, 0.0f, 4.0f * s, 0.0f);
-    draw_box_at(m, kYellow);
+    draw_box_at(m, kBoxColor);
 
     // The arms revolve about the stem; their outer boxes tumble about their own X axis
     // first, so the tumble travels with the arm.
@@ -39,11 +37,11 @@ void draw_letter()
     D3DXMATRIX rotacija;
     D3DXMatrixRotationY(&rotacija, r);
     D3DXMatrixTranslation(&m, s, 2.0f * s, 0.0f);
-    draw_box_at(m * rotacija, kYellow);
+    draw_box_at(m * rotacija, kBoxColor);
     D3DXMatrixTranslation(&m, 2.0f * s, 2.0f * s, 0.0f);
-    draw_box_at(rotacijaX * m * rotacija, kYellow);
+    draw_box_at(rotacijaX * m * rotacija, kBoxColor);
     D3DXMatrixTranslation(&m, s, 4.0f * s, 0.0f);
-    draw_box_at(m * rotacija, kYellow);
+    draw_box_at(m * rotacija, kBoxColor);
     D3DXMatrixTranslation(&m, 2.0f * s, 4.0f * s, 0.0f);
-    draw_box_at(rotacijaX * m * rotacija, kYellow);
+    draw_box_at(rotacijaX * m * rotacija, kBoxColor);
 }

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --test
 build=${WIRELETTER_BENCH_BUILD:-build/bench} # another build directory may be named
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_BENCH=ON >/dev/null
+cmake --preset bench -B "$build" >/dev/null
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target wireletter bench_device bench_present program_watch program_floor hot_frame bench_stretch
 bash scripts/build-web.sh --bench --dir "$build/web" >/dev/null
 

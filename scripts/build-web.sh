@@ -35,7 +35,8 @@ done
 bash scripts/setup.sh --web
 # emcc's JavaScript optimizer needs Debian's acorn, which node finds only here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS="$tests" \
-    -DWIRELETTER_BENCH="$bench" -DWIRELETTER_WERROR="$werror" >/dev/null
+# The web preset (CMakePresets.json), in DIR; emcmake adds emscripten's toolchain.
+emcmake cmake --preset web -B "$dir" -DWIRELETTER_TESTS="$tests" -DWIRELETTER_BENCH="$bench" \
+    -DWIRELETTER_WERROR="$werror" >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 echo "Built $dir/wireletter.html (open it in a browser) and $dir/site/"

@@ -34,7 +34,8 @@ if [[ $tests == ON ]]; then
 else
     bash scripts/setup.sh --windows
 fi
-cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS="$tests" -DWIRELETTER_WERROR="$werror" >/dev/null
+# The windows preset (CMakePresets.json: the toolchain file, Release), in DIR.
+cmake --preset windows -B "$dir" -DWIRELETTER_TESTS="$tests" -DWIRELETTER_WERROR="$werror" \
+    >/dev/null
 cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 echo "Built $dir/wireletter.exe and $dir/wireletter-windows.zip"

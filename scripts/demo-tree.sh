@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Sourced by the scripts that build only what they run (the demo, the capture tool): the
-# demo's own build tree, Release with no tests and no benchmarks. It is configured once;
+# demo's own build tree, Release with no tests and no benchmarks (the run preset of
+# CMakePresets.json). It is configured once;
 # after that the build itself notices a changed CMakeLists.txt, so a build with nothing
 # changed takes well under a second. CMAKE_BUILD_PARALLEL_LEVEL, when set, caps the
 # build's jobs (default: one per core).
@@ -9,8 +10,7 @@ DEMO_TREE=build/run
 # Builds TARGET in the demo's tree.
 demo_tree_build() {
     if [[ ! -f $DEMO_TREE/cmake_install.cmake ]]; then
-        cmake -S . -B "$DEMO_TREE" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS=OFF \
-            -DWIRELETTER_BENCH=OFF >/dev/null
+        cmake --preset run >/dev/null
     fi
     cmake --build "$DEMO_TREE" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "$1"
 }
@@ -21,8 +21,7 @@ demo_tree_build() {
 demo_tree_capture() {
     bash scripts/setup.sh --assets
     # Configured again: a tree first made for the demo alone may have found no libpng.
-    cmake -S . -B "$DEMO_TREE" -DCMAKE_BUILD_TYPE=Release -DWIRELETTER_TESTS=OFF \
-        -DWIRELETTER_BENCH=OFF >/dev/null
+    cmake --preset run >/dev/null
     demo_tree_build capture
     CAPTURE_WORK=$(mktemp -d)
     trap 'rm -rf "$CAPTURE_WORK"' EXIT

@@ -16,7 +16,11 @@ if ((${#files[@]} == 0)) || [[ -z "${files[0]}" ]]; then
     exit 1
 fi
 if [[ "${1:-}" == "--check" ]]; then
-    clang-format --dry-run --Werror "${files[@]}"
+    clang-format --dry-run --Werror "${files[@]}" || {
+        echo "The files above are not formatted as .clang-format says:" \
+            "bash scripts/format.sh formats them." >&2
+        exit 1
+    }
 else
     clang-format -i "${files[@]}"
 fi

@@ -21,10 +21,10 @@ for tool in clang clang++; do
     command -v "$tool" >/dev/null 2>&1 || { echo "fuzz.sh needs $tool (bash scripts/setup.sh --test)" >&2; exit 1; }
 done
 
-build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DWIRELETTER_FUZZ=ON -DWIRELETTER_BENCH=OFF >/dev/null
-cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target device_fuzzer >/dev/null
+build=build/fuzz # the fuzz preset's tree (CMakePresets.json)
+echo "fuzz.sh: building the fuzzer in $build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 fuzzer="$build/tests/fuzz/device_fuzzer"
 
 run="$build/fuzz-run"
@@ -38,7 +38,23 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 status=0
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$run/artifacts/" "$run/corpus" >"$run/log.txt" 2>&1 || status=$?
+    -artifact_prefix="$run/artifacts/" "$run/corpus" >"$run/log.txt" 2>&1 &
+fuzzing=$!
+trap 'kill "$fuzzing" 2>/dev/null || true' EXIT
+# Every 5 s: how far the run is, from libFuzzer's last status line ("#RUNS ... cov: N").
+started=$SECONDS
+while kill -0 "$fuzzing" 2>/dev/null; do
+    sleep 1
+    elapsed=$((SECONDS - started))
+    if ((elapsed % 5 == 0 && elapsed < seconds)); then
+        last=$(grep -E '^#[0-9]+' "$run/log.txt" | tail -n 1 || true)
+        runs=${last%%[!#0-9]*}
+        coverage=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
+        echo "fuzzing: ${elapsed} of ${seconds} s, ${runs#\#} inputs run, ${coverage:-?} edges covered"
+    fi
+done
+wait "$fuzzing" || status=$?
+trap - EXIT
 
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/log.txt" | tail -n 1)
 if ((status != 0)); then

@@ -14,18 +14,24 @@ cd "$(dirname "$0")/.."
 
 source scripts/demo-tree.sh
 demo_tree_capture
+demo_tree_build scene_files
+# The scene's colours (SCENE_GRID and the rest), written by the build from the program's.
+source "$DEMO_TREE/tests/support/scene.sh"
 work=$CAPTURE_WORK
 magick=/usr/bin/convert # ImageMagick's, not whatever else is called convert on PATH
 # No time stamps or other metadata: the same frame gives the same files.
-plain=(-strip -define png:exclude-chunk=date,time)
+plain=(-strip -define "png:exclude-chunk=date,time")
 
 SDL_VIDEODRIVER=dummy "$DEMO_TREE/tools/capture" --frames 21 --keys 1:pageup,pageup,pageup \
     --out "$work" >/dev/null
 "$magick" "$work/frame-0021.png" -crop 256x256+314+76 +repage "$work/square.png"
-# The letter (yellow and red) alone on transparency, and the grid alone on black.
-"$magick" "$work/square.png" -fuzz 30% -transparent '#00FF00' -fuzz 10% -transparent black \
-    "$work/letter.png"
-"$magick" "$work/square.png" -fuzz 30% -fill black -opaque yellow -opaque red "$work/grid.png"
+# The letter (its boxes and its spinning box) alone on transparency, and the grid alone
+# on black.
+colour() { printf '#%06X' "$1"; }
+"$magick" "$work/square.png" -fuzz 30% -transparent "$(colour "$SCENE_GRID")" -fuzz 10% \
+    -transparent "$(colour "$SCENE_BACKGROUND")" "$work/letter.png"
+"$magick" "$work/square.png" -fuzz 30% -fill "$(colour "$SCENE_BACKGROUND")" \
+    -opaque "$(colour "$SCENE_BOX")" -opaque "$(colour "$SCENE_SPINNING_BOX")" "$work/grid.png"
 
 mkdir -p packaging/icons
 sizes=(16 24 32 48 64 128)

@@ -14,7 +14,7 @@ program_packages=(cmake g++ make pkg-config libsdl2-dev libx11-dev libwayland-de
 # Every target of the build: the capture tool's libpng, GoogleTest, Google Benchmark.
 build_packages=("${program_packages[@]}" libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
 test_packages=(xvfb xauth xdotool openbox x11-utils x11-apps clang
-               libclang-rt-14-dev clang-format libxdamage-dev)
+               libclang-rt-14-dev clang-format libxdamage-dev shellcheck)
 # The Wayland tests: Weston, the title bar SDL's windows get through libdecor, and the
 # software GL that SDL's window surface on Wayland is drawn through.
 test_packages+=(weston libdecor-0-plugin-1-cairo libgl1-mesa-dri libegl-mesa0)
@@ -71,7 +71,7 @@ if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>
         done
     fi
     if [[ "${1:-}" == "--test" ]]; then
-        for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format weston; do
+        for tool in Xvfb xdotool openbox xwininfo xwd clang clang-format weston shellcheck; do
             command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
         done
     fi

@@ -1,31 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: in a warnings-as-errors
-# build and in an AddressSanitizer + UndefinedBehaviorSanitizer build. Then checks the
-# formatting and runs the fuzzer for a bounded time.
+# build (the ci preset of CMakePresets.json, build/ci) and in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build (the sanitizers preset, build/asan). Then checks the
+# formatting and runs the fuzzer for a bounded time. Each part is named as it starts and
+# timed as it ends; a summary of the times ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --test
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+times=()
 
-echo "== build and test (warnings are errors)"
-cmake -S . -B build/ci -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWIRELETTER_WERROR=ON >/dev/null
-cmake --build build/ci -j"$jobs"
-ctest --test-dir build/ci --output-on-failure -j"$jobs"
+# Runs PART's command, then says how long it took; a failing part ends the run.
+part() {
+    local name=$1 start=$SECONDS rc=0
+    shift
+    echo "== $name"
+    "$@" || rc=$?
+    if ((rc != 0)); then
+        echo "== $name failed after $((SECONDS - start)) s (exit $rc)" >&2
+        exit "$rc"
+    fi
+    echo "== $name: $((SECONDS - start)) s"
+    times+=("$(printf '%5d s  %s' $((SECONDS - start)) "$name")")
+}
 
-echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DWIRELETTER_WERROR=ON \
-    -DWIRELETTER_SANITIZE=ON -DWIRELETTER_BENCH=OFF >/dev/null
-cmake --build build/asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    ctest --test-dir build/asan --output-on-failure -j"$jobs"
+# The tests of PRESET's tree, with a folder of this run's own for their temporary files,
+# removed after.
+run_tests() {
+    local preset=$1 tree=$2 rc=0 scratch
+    scratch=$(mktemp -d "$PWD/$tree/test-run.XXXXXX")
+    TMPDIR=$scratch TEST_TMPDIR=$scratch ctest --preset "$preset" -j"$jobs" || rc=$?
+    rm -rf "$scratch"
+    return "$rc"
+}
 
-echo "== formatting"
-bash scripts/format.sh --check
+part "install what is missing" bash scripts/setup.sh --test
+part "configure and build (warnings are errors)" \
+    sh -c 'cmake --preset ci >/dev/null && cmake --build --preset ci -j"$1"' - "$jobs"
+part "test (warnings are errors)" run_tests ci build/ci
+part "configure and build (AddressSanitizer + UndefinedBehaviorSanitizer)" \
+    sh -c 'cmake --preset sanitizers >/dev/null && cmake --build --preset sanitizers -j"$1"' - "$jobs"
+part "test (AddressSanitizer + UndefinedBehaviorSanitizer)" run_tests sanitizers build/asan
+part "formatting" bash scripts/format.sh --check
+part "fuzzing (bounded)" bash scripts/fuzz.sh
 
-if [[ -f scripts/fuzz.sh ]]; then
-    echo "== fuzzing (bounded)"
-    bash scripts/fuzz.sh
-fi
+echo "== every part passed:"
+printf '%s\n' "${times[@]}"
+echo "$(printf '%5d s' "$SECONDS")  in all"

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
 
 namespace d3d9_test {
@@ -212,6 +213,12 @@ struct GradientCase {
     bool y_major;
     bool reversed;
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const GradientCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DepthAlongLines : public DeviceTest, public ::testing::WithParamInterface<GradientCase> {};
 

@@ -12,9 +12,19 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 namespace d3d9_test {
+
+// A script by its name, in test names and failure lines (found by argument lookup, so
+// beside Script).
+void PrintTo(const Script& script, std::ostream* os);
+void PrintTo(const Script& script, std::ostream* os)
+{
+    *os << script.name;
+}
+
 namespace {
 
 const Script kScripts[] = {

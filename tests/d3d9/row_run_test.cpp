@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -79,6 +80,12 @@ struct DepthCase {
     double step;
     bool clamp; // values leave [0, 65535]
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const DepthCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::int64_t fixed(double v)
 {

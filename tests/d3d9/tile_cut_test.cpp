@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <set>
 #include <utility>
@@ -158,6 +159,12 @@ void expect_same(const Buffers& expected, const Buffers& actual, const char* how
 struct BoxSize {
     int w, h;
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const BoxSize& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
 
 class TileCuts : public ::testing::TestWithParam<BoxSize> {};
 

@@ -6,11 +6,13 @@
 # It runs in a directory of its own, where screenshots and logs stay for a look.
 # shellcheck disable=SC2034 # the variables set here are read by the test scripts
 
+# The home, the X server and the window manager of the tests and the benchmarks.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
+
 readonly E2E_TITLE='Our Direct3D Program'
 # Room for the largest window the tests make; a test may ask for another screen first.
 readonly E2E_SCREEN=${E2E_SCREEN:-1600x1200x24}
-readonly E2E_BACK_BUFFER=800x600 # the program's back buffer: a client of its size shows it unfiltered
-E2E_PIDS=()                      # what this test started, stopped in reverse at exit
+E2E_PIDS=() # what this test started, stopped in reverse at exit
 
 fail() {
     echo "FAIL: $*" >&2
@@ -25,13 +27,26 @@ note() {
 e2e_setup() {
     [[ $# -eq 4 ]] || fail "usage: $0 MODE WIRELETTER CAPTURE X11PROBE"
     MODE=$1 WIRELETTER=$2 CAPTURE=$3 X11PROBE=$4
+    # The scene's colours and sizes (SCENE_*), written by the build beside the tools.
+    local scene=${X11PROBE%/*}/../support/scene.sh
+    [[ -r $scene ]] || fail "no $scene: build the tree (its scene_files target writes it)"
+    # shellcheck source=/dev/null
+    source "$scene"
+    # The program's back buffer: a client of its size shows it unfiltered.
+    E2E_BACK_BUFFER=$SCENE_BACK_BUFFER
     local tool
     for tool in Xvfb xdotool timeout $([[ $MODE == openbox ]] && echo openbox); do
         command -v "$tool" >/dev/null ||
             fail "$tool is not installed (bash scripts/setup.sh --test installs it)"
     done
-    rm -rf ./*.png ./*.log ./*.txt ./captures
+    rm -rf ./*.png ./*.log ./*.txt ./captures ./home.*
     mkdir -p captures
+    # A home, XDG folders and TMPDIR of the test's own, removed at exit: nothing it starts
+    # writes into the user's home or a fixed place in /tmp.
+    local home
+    home=$(mktemp -d "$PWD/home.XXXXXX") || fail "cannot make a home for the test in $PWD"
+    E2E_DIRS+=("$home")
+    private_home "$home" || fail "cannot make the folders of $home"
     # The program must find the X server, not a Wayland one nor a headless SDL driver,
     # and present the way it does by default.
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_FRAMEBUFFER_ACCELERATION
@@ -63,7 +78,7 @@ stop_process() {
     kill -KILL "$pid" 2>/dev/null || true
 }
 
-E2E_DIRS=() # directories of this test outside its own, removed at exit
+E2E_DIRS=() # directories this test made (its home among them), removed at exit
 
 e2e_cleanup() {
     local i
@@ -115,30 +130,25 @@ ms_since() {
 # An X server on a display number it picks itself, so tests can run side by side.
 # XVFB_PID is its pid.
 start_xvfb() {
-    rm -f xvfb.display
-    Xvfb -displayfd 3 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset 3>xvfb.display \
-        >xvfb.log 2>&1 &
-    XVFB_PID=$!
+    local rc=0
+    xvfb_start "$PWD" "$E2E_SCREEN" -noreset || rc=$?
     E2E_PIDS+=("$XVFB_PID")
-    wait_until 15 file_has_line xvfb.display || fail "Xvfb did not start: $(tail -n 3 xvfb.log)"
-    local number
-    number=$(head -n 1 xvfb.display)
-    export DISPLAY=":$number"
+    ((rc == 0)) || fail "Xvfb did not start: $(tail -n 3 xvfb.log)"
     note "Xvfb on $DISPLAY"
 }
 
 # openbox, once it has announced itself as the window manager.
 start_wm() {
-    openbox --sm-disable >openbox.log 2>&1 &
-    E2E_PIDS+=($!)
+    : >openbox.log
+    openbox_start openbox.log
+    E2E_PIDS+=("$WM_PID")
     "$X11PROBE" wait-wm 15000 || fail "openbox did not start managing: $(tail -n 3 openbox.log)"
     note "openbox manages the screen"
 }
 
 # openbox started and left to start up on its own (no wait); WM_PID is its pid.
 launch_wm() {
-    openbox --sm-disable >>openbox.log 2>&1 &
-    WM_PID=$!
+    openbox_start openbox.log
     E2E_PIDS+=("$WM_PID")
 }
 
@@ -367,15 +377,18 @@ expect_grid() {
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
     local name=$1 expected=$2 tries=50
     : >"$name-grid.txt"
+    : >"$name-grid.err"
     while ((tries-- > 0)); do
+        # What the last try said is kept for the failure, said once.
         if screenshot "$name" 2>"$name-shot.txt" &&
-            grid_matches "${stretch[@]}" "$name" "$expected"; then
+            grid_matches "${stretch[@]}" "$name" "$expected" 2>"$name-grid.err"; then
             return 0
         fi
         sleep 0.2
     done
     fail "the grid in $name.png differs from $expected:" \
-        "$(cat "$name-shot.txt") $(tr '\n' ' ' <"$name-grid.txt") (see $name-diff.png)"
+        "$(cat "$name-shot.txt" "$name-grid.err") $(tr '\n' ' ' <"$name-grid.txt")" \
+        "(the difference: $PWD/$name-diff.png)"
 }
 
 # NAME.png, already taken, must show another grid than EXPECTED: the comparison tells

@@ -34,13 +34,14 @@ expect_view() {
     local stretch=() tries=50
     [[ $1 == --stretch ]] && stretch=(--stretch) && shift
     while ((tries-- > 0)); do
-        if view_shot "$1" 2>"$1-shot.txt" && grid_matches "${stretch[@]}" "$1" "$2"; then
+        if view_shot "$1" 2>"$1-shot.txt" &&
+            grid_matches "${stretch[@]}" "$1" "$2" 2>"$1-grid.err"; then
             return 0
         fi
         sleep 0.2
     done
-    fail "the grid in $1.png differs from $2: $(cat "$1-shot.txt")" \
-        "$(tr '\n' ' ' <"$1-grid.txt" 2>/dev/null) (see $1-diff.png)"
+    fail "the grid in $1.png differs from $2: $(cat "$1-shot.txt" "$1-grid.err" 2>/dev/null)" \
+        "$(tr '\n' ' ' <"$1-grid.txt" 2>/dev/null) (the difference: $PWD/$1-diff.png)"
 }
 expect_view --stretch first "$CAPTURED"
 check_picture first "$VIEW_W" "$VIEW_H"

@@ -124,7 +124,8 @@ check_icons() {
             -a $((YELLOW[4] - YELLOW[2])) -ge $((size * 3 / 5))
     done
     # The large one is the program's frame itself: the grid, the letter and its red box.
-    check "not the scene's colours" test "${GREEN[0]}" -gt 0 -a "${RED[0]}" -gt 0
+    local renew="the icons are drawn from its frame: bash scripts/make-icon.sh draws them again"
+    check "not the scene's colours ($renew)" test "${GREEN[0]}" -gt 0 -a "${RED[0]}" -gt 0
 }
 
 ICON_SIZES=(16 24 32 48 64 128 256)

@@ -5,6 +5,7 @@
 // the camera's home shows the whole scene again.
 #include "program_fixture.h"
 
+#include "scene.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 
@@ -15,10 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0x000000;
-constexpr std::uint32_t kGreen = 0x00FF00;
-constexpr std::uint32_t kYellow = 0xFFFF00;
-constexpr std::uint32_t kRed = 0xFF0000;
 constexpr int kFrames = 3;
 
 // What an edge shows. A degenerate camera has zero axes (a zero vector normalises to
@@ -101,14 +98,16 @@ TEST_P(CameraEdgeTest, FramesKeepComingAndShowOnlyWhatTheCameraCanSee)
     const Image image = back_buffer();
     std::map<std::uint32_t, int> counts = colour_counts(image);
     for (const auto& [colour, count] : counts) {
-        EXPECT_TRUE(colour == kBlack || colour == kGreen || colour == kYellow || colour == kRed)
+        EXPECT_TRUE(colour == scene::kBackground || colour == scene::kGrid ||
+                    colour == scene::kBox || colour == scene::kSpinningBox)
             << std::hex << colour << " in " << std::dec << count << " pixels";
     }
     if (edge.picture == Picture::Nothing) {
-        EXPECT_EQ(counts[kBlack], 800 * 600);
+        EXPECT_EQ(counts[scene::kBackground], scene::kBackBufferWidth * scene::kBackBufferHeight);
     } else {
-        EXPECT_EQ(counts[kBlack], 800 * 600 - 1);
-        EXPECT_EQ(image.at(400, 300), kYellow);
+        EXPECT_EQ(counts[scene::kBackground],
+                  scene::kBackBufferWidth * scene::kBackBufferHeight - 1);
+        EXPECT_EQ(image.at(400, 300), scene::kBox);
     }
 }
 
@@ -123,9 +122,9 @@ TEST_P(CameraEdgeTest, TheNextFrameFromHomeShowsTheWholeSceneAgain)
     draw_frame();
 
     std::map<std::uint32_t, int> counts = colour_counts(back_buffer());
-    EXPECT_GT(counts[kGreen], 0);
-    EXPECT_GT(counts[kYellow], 0);
-    EXPECT_GT(counts[kRed], 0);
+    EXPECT_GT(counts[scene::kGrid], 0);
+    EXPECT_GT(counts[scene::kBox], 0);
+    EXPECT_GT(counts[scene::kSpinningBox], 0);
     EXPECT_EQ(counts.size(), 4u) << "only black and the scene's three colours";
 }
 

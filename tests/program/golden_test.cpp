@@ -1,10 +1,15 @@
 // Golden frames: the capture's output compared pixel for pixel with the kept images.
-// On a mismatch the actual image and a difference mask are written beside the build.
+// Each run draws into a directory of its own under the build tree, removed when all match;
+// on a mismatch the capture's image and a difference mask stay there, and the failure
+// says how many pixels differ, where, and how to renew the frames.
 #include "capture/capture.h"
 #include "capture/png_io.h"
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,26 +56,77 @@ Image difference(const Image& a, const Image& b)
     return mask;
 }
 
-void expect_same_image(const fs::path& actualPath, const fs::path& goldenPath)
+// How many pixels of two images of one size differ, and the box around them.
+struct Differing {
+    long count = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+Differing differing(const Image& a, const Image& b)
+{
+    Differing d;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (a.at(x, y) == b.at(x, y)) {
+                continue;
+            }
+            d.left = d.count == 0 ? x : std::min(d.left, x);
+            d.top = d.count == 0 ? y : d.top;
+            d.right = std::max(d.right, x);
+            d.bottom = y;
+            ++d.count;
+        }
+    }
+    return d;
+}
+
+constexpr const char* kRenew = "After a deliberate change to the picture, renew the golden frames "
+                               "with bash scripts/update-golden.sh and look at each new image "
+                               "before committing it.";
+
+// Compares the capture's image with the golden one; on a mismatch keeps the capture's
+// image and a difference mask in `kept` and says, once, what differs and where.
+bool expect_same_image(const fs::path& actualPath, const fs::path& goldenPath, const fs::path& kept)
 {
     Image actual;
     Image golden;
     std::string error;
-    ASSERT_TRUE(read_png(actualPath.string(), actual, error)) << error;
-    ASSERT_TRUE(read_png(goldenPath.string(), golden, error))
-        << error << "\n(make it with scripts/update-golden.sh)";
+    EXPECT_TRUE(read_png(actualPath.string(), actual, error)) << error;
+    if (!read_png(goldenPath.string(), golden, error)) {
+        ADD_FAILURE() << error << "\n(make it with bash scripts/update-golden.sh)";
+        return false;
+    }
     if (actual == golden) {
-        return;
+        return true;
     }
-    const fs::path failures = fs::current_path() / "golden-failures";
-    fs::create_directories(failures);
-    const fs::path kept = failures / goldenPath.filename();
-    fs::copy_file(actualPath, kept, fs::copy_options::overwrite_existing);
-    if (actual.width == golden.width && actual.height == golden.height) {
-        write_png((failures / ("diff-" + goldenPath.filename().string())).string(),
-                  difference(actual, golden), error);
+    const std::string name = goldenPath.filename().string();
+    const fs::path keptImage = kept / name;
+    fs::copy_file(actualPath, keptImage, fs::copy_options::overwrite_existing);
+    if (actual.width != golden.width || actual.height != golden.height) {
+        ADD_FAILURE() << goldenPath.lexically_normal().string() << " is " << golden.width << " x "
+                      << golden.height << ", the capture's frame " << actual.width << " x "
+                      << actual.height << " (kept as " << keptImage.string() << ").\n"
+                      << kRenew;
+        return false;
     }
-    ADD_FAILURE() << goldenPath << " differs; the actual image is " << kept;
+    const fs::path mask = kept / ("diff-" + name);
+    write_png(mask.string(), difference(actual, golden), error);
+    const Differing d = differing(actual, golden);
+    ADD_FAILURE() << goldenPath.lexically_normal().string() << ": " << d.count << " of "
+                  << actual.pixels.size() << " pixels differ from the capture's frame, within x "
+                  << d.left << ".." << d.right << ", y " << d.top << ".." << d.bottom
+                  << ".\n  the capture's frame: " << keptImage.string()
+                  << "\n  the differing pixels (white): " << mask.string() << "\n"
+                  << kRenew;
+    return false;
+}
+
+// A directory of this run's own under the build tree (the test's working directory), so
+// that runs side by side never read each other's frames.
+fs::path make_run_directory()
+{
+    std::string pattern = (fs::current_path() / "golden-run.XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? fs::path(pattern) : fs::path();
 }
 
 } // namespace
@@ -79,9 +135,12 @@ TEST(GoldenFrames, CaptureDrawsTheKeptFrames)
 {
     const std::vector<GoldenCase> cases = read_cases();
     ASSERT_EQ(cases.size(), 4u);
+    const fs::path run = make_run_directory();
+    ASSERT_FALSE(run.empty()) << "cannot make a directory in " << fs::current_path().string();
+    bool same = true;
     for (const GoldenCase& golden : cases) {
         SCOPED_TRACE(golden.name);
-        const fs::path out = fs::path(testing::TempDir()) / ("golden-" + golden.name);
+        const fs::path out = run / golden.name;
         std::vector<std::string> arguments = golden.arguments;
         arguments.insert(arguments.end(), {"--out", out.string()});
         CaptureOptions options;
@@ -92,11 +151,17 @@ TEST(GoldenFrames, CaptureDrawsTheKeptFrames)
 
         char frame[32];
         std::snprintf(frame, sizeof frame, "frame-%04d", golden.frame);
-        expect_same_image(out / (std::string(frame) + ".png"),
-                          fs::path(GOLDEN_DIR) / (golden.name + ".png"));
+        same = expect_same_image(out / (std::string(frame) + ".png"),
+                                 fs::path(GOLDEN_DIR) / (golden.name + ".png"), run) &&
+               same;
         if (options.presented) {
-            expect_same_image(out / (std::string(frame) + "-presented.png"),
-                              fs::path(GOLDEN_DIR) / (golden.name + "-presented.png"));
+            same =
+                expect_same_image(out / (std::string(frame) + "-presented.png"),
+                                  fs::path(GOLDEN_DIR) / (golden.name + "-presented.png"), run) &&
+                same;
         }
+    }
+    if (same) {
+        fs::remove_all(run); // a failure keeps the frames for a look
     }
 }

@@ -1,6 +1,8 @@
-// The drawn frame: a green grid, eight yellow boxes and a red one where the camera puts them.
+// The drawn frame: the grid, the letter's eight boxes and its spinning one, each in its
+// colour (scene/colours.h), where the camera puts them.
 #include "program_fixture.h"
 
+#include "scene.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 
@@ -8,9 +10,8 @@
 
 namespace {
 
-constexpr std::uint32_t kGreen = 0x00FF00;
-constexpr std::uint32_t kYellow = 0xFFFF00;
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr int kWidth = scene::kBackBufferWidth;
+constexpr int kHeight = scene::kBackBufferHeight;
 
 struct Box2 {
     LONG left, top, right, bottom;
@@ -20,7 +21,7 @@ struct Box2 {
 // The screen rectangle that the eight corners of a unit box at `centre` project into.
 Box2 screen_box(const D3DXVECTOR3& centre)
 {
-    Box2 box{800, 600, -1, -1};
+    Box2 box{kWidth, kHeight, -1, -1};
     for (int corner = 0; corner < 8; ++corner) {
         const D3DXVECTOR3 p(centre.x + ((corner & 1) ? 0.5f : -0.5f),
                             centre.y + ((corner & 2) ? 0.5f : -0.5f),
@@ -36,9 +37,9 @@ int count_in(const Image& image, std::uint32_t colour, const Box2& box)
 {
     int count = 0;
     for (int y = std::max(0, static_cast<int>(box.top));
-         y <= std::min(599, static_cast<int>(box.bottom)); ++y) {
+         y <= std::min(kHeight - 1, static_cast<int>(box.bottom)); ++y) {
         for (int x = std::max(0, static_cast<int>(box.left));
-             x <= std::min(799, static_cast<int>(box.right)); ++x) {
+             x <= std::min(kWidth - 1, static_cast<int>(box.right)); ++x) {
             count += image.at(x, y) == colour ? 1 : 0;
         }
     }
@@ -51,7 +52,7 @@ bool green_near(const Image& image, POINT p)
         for (int dx = -1; dx <= 1; ++dx) {
             const int x = p.x + dx;
             const int y = p.y + dy;
-            if (x >= 0 && x < 800 && y >= 0 && y < 600 && image.at(x, y) == kGreen) {
+            if (x >= 0 && x < kWidth && y >= 0 && y < kHeight && image.at(x, y) == scene::kGrid) {
                 return true;
             }
         }
@@ -71,27 +72,27 @@ TEST_F(ProgramTest, FrameShowsTheGridAndTheLetterWhereTheCameraPutsThem)
     Box2 boxes[9];
     for (int box = 0; box < 9; ++box) {
         boxes[box] = screen_box(centres[box]);
-        const std::uint32_t colour = box == 3 ? kRed : kYellow;
+        const std::uint32_t colour = box == 3 ? scene::kSpinningBox : scene::kBox;
         EXPECT_GT(count_in(image, colour, boxes[box]), 40) << "box " << box + 1;
     }
 
     // Every coloured pixel belongs to the grid or to the box it should: red only inside the
     // red box, yellow only inside a yellow one, and nothing but the four colours.
     int green = 0;
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
             const std::uint32_t pixel = image.at(x, y);
             const bool inYellow =
                 std::any_of(std::begin(boxes), std::end(boxes),
                             [&](const Box2& b) { return &b != &boxes[3] && b.contains(x, y); });
-            if (pixel == kRed) {
+            if (pixel == scene::kSpinningBox) {
                 ASSERT_TRUE(boxes[3].contains(x, y)) << x << ", " << y;
-            } else if (pixel == kYellow) {
+            } else if (pixel == scene::kBox) {
                 ASSERT_TRUE(inYellow) << x << ", " << y;
-            } else if (pixel == kGreen) {
+            } else if (pixel == scene::kGrid) {
                 ++green;
             } else {
-                ASSERT_EQ(pixel, 0u) << x << ", " << y;
+                ASSERT_EQ(pixel, scene::kBackground) << x << ", " << y;
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "program_fixture.h"
 
 #include "d3d9/standin.h"
+#include "scene.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 
@@ -12,11 +13,9 @@
 
 namespace {
 
-constexpr std::uint32_t kGrass = 0x0000FF00u; // as Image keeps it, alpha dropped
-
 long grass_pixels(const Image& image)
 {
-    return std::count(image.pixels.begin(), image.pixels.end(), kGrass);
+    return std::count(image.pixels.begin(), image.pixels.end(), scene::kGrid);
 }
 
 class LostDeviceProgram : public ProgramTest {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,12 @@ struct LastErrorCase {
     DWORD code;
     const char* line;
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const LastErrorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReportLastError : public ::testing::TestWithParam<LastErrorCase> {};
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 void reset_scene_state();
@@ -82,6 +83,12 @@ struct StartFailure {
     void (*refuse)(bool on);
     const char* report; // the one line on stderr
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const StartFailure& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class WinMainStartFailure : public ::testing::TestWithParam<StartFailure> {};
 

@@ -43,7 +43,9 @@ full=$(installed_for)
 for package in libgtest-dev libbenchmark-dev libpng-dev cmake libsdl2-dev; do
     grep -qx "$package" <<<"$full" || fail "a full build does not install $package"
 done
-grep -qx lintian <<<"$(installed_for --test)" || fail "--test does not install lintian"
+for package in lintian shellcheck; do
+    grep -qx "$package" <<<"$(installed_for --test)" || fail "--test does not install $package"
+done
 for package in imagemagick icoutils libpng-dev; do
     grep -qx "$package" <<<"$(installed_for --assets)" || fail "--assets lacks $package"
 done

@@ -10,6 +10,7 @@
 #include "d3d9/standin.h"
 #include "d3dx9/standin.h"
 #include "graphics/device.h"
+#include "scene.h"
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 #include "schedule.h"
@@ -94,7 +95,7 @@ bool check_frame(int frame, const soak::Camera& camera, double aspect)
     return true;
 }
 
-// The last frame, drawn from the camera's home, shows the green grid.
+// The last frame, drawn from the camera's home, shows the grid.
 bool grid_shown()
 {
     IDirect3DSurface9* surface = nullptr;
@@ -108,17 +109,17 @@ bool grid_shown()
         }
         return fail("cannot read the back buffer");
     }
-    long green = 0;
+    long grid = 0;
     for (UINT y = 0; y < desc.Height; ++y) {
         const auto* row = reinterpret_cast<const DWORD*>(static_cast<const char*>(locked.pBits) +
                                                          static_cast<long>(y) * locked.Pitch);
         for (UINT x = 0; x < desc.Width; ++x) {
-            green += (row[x] & 0x00FFFFFFu) == 0x0000FF00u ? 1 : 0;
+            grid += (row[x] & scene::kRgbMask) == scene::kGrid ? 1 : 0;
         }
     }
     surface->UnlockRect();
     surface->Release();
-    return green > 0 ? true : fail("the last frame shows no grid");
+    return grid > 0 ? true : fail("the last frame shows no grid");
 }
 
 struct Figures {

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "d3d9/d3d9.h"
+#include "scene.h"
 
 inline D3DPRESENT_PARAMETERS immediate_presentation(HWND window)
 {
     D3DPRESENT_PARAMETERS pp = {};
-    pp.BackBufferWidth = 800;
-    pp.BackBufferHeight = 600;
+    pp.BackBufferWidth = scene::kBackBufferWidth;
+    pp.BackBufferHeight = scene::kBackBufferHeight;
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.SwapEffect = D3DSWAPEFFECT_DISCARD;
     pp.hDeviceWindow = window;

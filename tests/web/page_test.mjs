@@ -13,6 +13,8 @@ import { Page, sleep } from "./page_fixture.mjs";
 import { difference, readPng, writePng } from "./png.mjs";
 
 const [check, buildDir, capture] = process.argv.slice(2).map((a, i) => (i ? resolve(a) : a));
+// The scene's colours, written by the Linux build from the program's own (scene.mjs).
+const scene = await import(pathToFileURL(process.env.WIRELETTER_SCENE).href);
 const singleFile = pathToFileURL(join(buildDir, "wireletter.html")).href;
 const message = "document.querySelector('.message').textContent";
 
@@ -57,14 +59,26 @@ async function framesPast(page, count, ms = 15000) {
                        ms, `${count} frames after frame ${start}`);
 }
 
-// How many pixels of the picture are mostly green (the grid), and red or yellow (the letter).
+// Whether a pixel leans to the given colours: above 100 in each channel they all light,
+// below 60 in each they all leave dark; the others free.
+function leansTo(colours) {
+    const shifts = [16, 8, 0];
+    const lit = shifts.map((s) => colours.every((c) => ((c >> s) & 0xff) >= 0x80));
+    const dark = shifts.map((s) => colours.every((c) => ((c >> s) & 0xff) < 0x80));
+    return (rgb, i) =>
+        [0, 1, 2].every((k) => (lit[k] ? rgb[i + k] > 100 : dark[k] ? rgb[i + k] < 60 : true));
+}
+
+// How many pixels of the picture are mostly the grid's colour, and mostly the letter's
+// (its boxes' or its spinning box's).
 function colours({ rgb }) {
+    const isGrid = leansTo([scene.grid]);
+    const isLetter = leansTo([scene.box, scene.spinningBox]);
     let green = 0;
     let letter = 0;
     for (let i = 0; i < rgb.length; i += 3) {
-        const [r, g, b] = [rgb[i], rgb[i + 1], rgb[i + 2]];
-        green += g > 100 && r < 60 && b < 60 ? 1 : 0;
-        letter += r > 100 && b < 60 ? 1 : 0;
+        green += isGrid(rgb, i) ? 1 : 0;
+        letter += isLetter(rgb, i) ? 1 : 0;
     }
     return { green, letter };
 }

@@ -1,6 +1,7 @@
 // Window classes, cursors and module handles.
 #include "window_fixture.h"
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,12 @@ struct Refusal {
     const char* what;
     void (*spoil)(WNDCLASSEXW&);
 };
+
+// The case by its name, in test names and failure lines.
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class RegisterRefusal : public ::testing::TestWithParam<Refusal> {};
 

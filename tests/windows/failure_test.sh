@@ -22,6 +22,7 @@ renderer_key='HKCU\Software\Wine\Direct3D'
 # The program's start under the Xvfb of this case ends in a box: its owner, its text (what
 # failed, why, what to do), stderr's one line; Return dismisses it and the program ends
 # with exit code 1. CASE names the files; WHAT and WHY are the report's.
+# shellcheck disable=SC2034 # read_geometry and screenshot read WINDOW
 expect_box() {
     local case=$1 what=$2 why=$3
     start_program

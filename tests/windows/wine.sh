@@ -7,7 +7,11 @@
 #   wine.sh stop PREFIX          ends PREFIX's wineserver and every process in it
 # WIRELETTER_WINE64 and WIRELETTER_WINESERVER name the runtime's programs; by default
 # Debian's, which are not on PATH. WIRELETTER_D3DX9=own disables the runtime's d3dx9_43,
-# as on a Windows without the DirectX runtime; the programs read it too.
+# as on a Windows without the DirectX runtime; the programs read it too. The runtime's
+# home, XDG folders (where it puts menu entries) and temporary files are PREFIX.home,
+# beside the prefix; `stop` removes them.
+
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
 
 WINE64=${WIRELETTER_WINE64:-/usr/lib/wine/wine64}
 WINESERVER=${WIRELETTER_WINESERVER:-/usr/lib/wine/wineserver}
@@ -22,6 +26,7 @@ wine_environment() {
     [[ -x $WINE64 ]] || wine_fail "no $WINE64 (bash scripts/setup.sh --test installs wine64)"
     [[ -x $WINESERVER ]] || wine_fail "no $WINESERVER (bash scripts/setup.sh --test installs wine64)"
     export WINEPREFIX=$1
+    private_home "$1.home" || wine_fail "cannot make $1.home"
     export WINEDLLOVERRIDES="mscoree,mshtml=" # no prompts for Mono or Gecko installers
     if [[ ${WIRELETTER_D3DX9:-} == own ]]; then
         WINEDLLOVERRIDES+=";d3dx9_43="
@@ -40,8 +45,9 @@ wine_stop() {
 wine_boot() {
     local start=$EPOCHREALTIME
     wine_stop
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.home"
     mkdir -p "$WINEPREFIX"
+    private_home "$WINEPREFIX.home" || wine_fail "cannot make $WINEPREFIX.home"
     # No display while the prefix is made: nothing of it can open a window anywhere.
     env -u DISPLAY -u WAYLAND_DISPLAY timeout 240 "$WINE64" wineboot -i >"$WINEPREFIX.log" 2>&1 ||
         wine_fail "wineboot -i failed: $(tail -n 5 "$WINEPREFIX.log")"
@@ -69,7 +75,10 @@ if [[ ${BASH_SOURCE[0]} == "$0" ]]; then
     case $command in
     boot) wine_boot ;;
     run) wine_run "$@" ;;
-    stop) wine_stop ;;
+    stop)
+        wine_stop
+        rm -rf "$WINEPREFIX.home"
+        ;;
     *) wine_fail "unknown command $command" ;;
     esac
 fi

@@ -306,6 +306,7 @@ int grid(const Arguments& given)
     const GridComparison c = compare_grid(a, b);
     std::printf("green %ld %ld\nhidden %ld\ndiffering %ld\n", c.green_a, c.green_b, c.hidden,
                 c.differing);
+    print_area("differing-within", c.where);
     if (arguments.size() > 2 && !write_png(arguments[2], grid_difference(a, b), error)) {
         return cannot_compare(error);
     }

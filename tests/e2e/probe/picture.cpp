@@ -1,6 +1,9 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstdio>
 
 void add_pixel(ColourArea& area, int x, int y)
@@ -27,6 +30,101 @@ namespace {
 
 // Below this brightness a pixel is background: the faint edge of a filtered line.
 constexpr int kDark = 0x40;
+
+// A pixel's red, green and blue.
+using Channels = std::array<int, 3>;
+
+constexpr Channels channels(std::uint32_t pixel)
+{
+    return {static_cast<int>((pixel >> 16) & 0xFF), static_cast<int>((pixel >> 8) & 0xFF),
+            static_cast<int>(pixel & 0xFF)};
+}
+
+// Bit i set: channel i is at least half the brightest channel.
+constexpr unsigned lit_channels(std::uint32_t pixel)
+{
+    const Channels c = channels(pixel);
+    const int brightest = std::max({c[0], c[1], c[2]});
+    unsigned lit = 0;
+    for (int i = 0; i < 3; ++i) {
+        lit |= 2 * c[i] >= brightest && c[i] > 0 ? 1u << i : 0u;
+    }
+    return lit;
+}
+
+// The demo's colours, the letter's first: a blend of the letter and the grid counts as
+// the letter, which may hide the grid there.
+constexpr std::array<std::pair<std::uint32_t, Hue>, 3> kHues = {
+    {{kBoxYellow, Hue::yellow}, {kBoxRed, Hue::red}, {kGridGreen, Hue::grid}}};
+
+using Vector = std::array<double, 3>;
+
+double dot(const Vector& a, const Vector& b)
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// How far the pixel lies from every blend of the demo's colours and black (the sums of
+// them with weights of zero or more): the least distance over the blends of each subset
+// of the colours, each solved by least squares, kept when no weight is negative.
+double distance_from_blends(const Channels& pixel)
+{
+    const Vector p = {static_cast<double>(pixel[0]), static_cast<double>(pixel[1]),
+                      static_cast<double>(pixel[2])};
+    double least = std::sqrt(dot(p, p)); // black alone
+    for (unsigned subset = 1; subset < 8; ++subset) {
+        std::array<Vector, 3> g{};
+        int n = 0;
+        for (unsigned i = 0; i < 3; ++i) {
+            if ((subset & (1u << i)) != 0) {
+                const Channels c = channels(kHues[i].first);
+                g[n++] = {static_cast<double>(c[0]), static_cast<double>(c[1]),
+                          static_cast<double>(c[2])};
+            }
+        }
+        // The normal equations (G^T G) w = G^T p, by Cramer's rule.
+        double m[3][3] = {};
+        double r[3] = {};
+        for (int i = 0; i < n; ++i) {
+            r[i] = dot(g[i], p);
+            for (int j = 0; j < n; ++j) {
+                m[i][j] = dot(g[i], g[j]);
+            }
+        }
+        for (int i = n; i < 3; ++i) {
+            m[i][i] = 1.0;
+        }
+        const auto det = [](const double(&a)[3][3]) {
+            return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                   a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                   a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+        };
+        const double d = det(m);
+        if (std::fabs(d) < 1e-6) {
+            continue; // dependent colours: a smaller subset spans the same blends
+        }
+        Vector blend = {0.0, 0.0, 0.0};
+        bool negative = false;
+        for (int k = 0; k < n; ++k) {
+            double mk[3][3];
+            for (int i = 0; i < 3; ++i) {
+                for (int j = 0; j < 3; ++j) {
+                    mk[i][j] = j == k ? (i < n ? r[i] : 0.0) : m[i][j];
+                }
+            }
+            const double w = det(mk) / d;
+            negative = negative || w < 0.0;
+            for (int c = 0; c < 3; ++c) {
+                blend[c] += w * g[k][c];
+            }
+        }
+        if (!negative) {
+            const Vector off = {p[0] - blend[0], p[1] - blend[1], p[2] - blend[2]};
+            least = std::min(least, std::sqrt(dot(off, off)));
+        }
+    }
+    return least;
+}
 
 bool is_letter(Hue hue)
 {
@@ -86,27 +184,33 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, double weight)
 
 } // namespace
 
-// The hue by the two brightest of red and green against the brightest channel: green
-// alone is the grid, red and green together the yellow boxes, red alone the red one.
-// Blends of the demo's colours with black keep their hue; any blue marks another colour.
+// A pixel further than a third of its brightest channel from every blend of the demo's
+// colours and black is another colour. Otherwise its hue is the demo's colour whose lit
+// channels (each at least half the brightest) are the most of the pixel's own: green
+// alone is the grid, red and green the letter's boxes, red alone its spinning box; a
+// blend of colours takes the letter's hue before the grid's.
 Hue hue_of(std::uint32_t pixel)
 {
-    const int r = static_cast<int>((pixel >> 16) & 0xFF);
-    const int g = static_cast<int>((pixel >> 8) & 0xFF);
-    const int b = static_cast<int>(pixel & 0xFF);
-    const int brightest = std::max({r, g, b});
+    const Channels c = channels(pixel);
+    const int brightest = std::max({c[0], c[1], c[2]});
     if (brightest < kDark) {
         return Hue::background;
     }
-    if (3 * b > brightest) {
+    if (3.0 * distance_from_blends(c) > brightest + 1e-6) {
         return Hue::other;
     }
-    const bool much_red = 2 * r >= brightest;
-    const bool much_green = 2 * g >= brightest;
-    if (much_red && much_green) {
-        return Hue::yellow;
+    const unsigned lit = lit_channels(pixel);
+    Hue hue = Hue::other;
+    int most = 0;
+    for (const auto& [colour, colour_hue] : kHues) {
+        const unsigned own = lit_channels(colour);
+        const int count = std::popcount(own);
+        if ((own & ~lit) == 0 && count > most) {
+            hue = colour_hue;
+            most = count;
+        }
     }
-    return much_green ? Hue::grid : Hue::red;
+    return hue;
 }
 
 PictureStats picture_stats(const Image& image)
@@ -148,7 +252,10 @@ GridComparison compare_grid(const Image& a, const Image& b)
         result.green_b += hue_of(pb) == Hue::grid ? 1 : 0;
         const GridPixel kind = classify(pa, pb);
         result.hidden += kind == GridPixel::hidden ? 1 : 0;
-        result.differing += kind == GridPixel::only_a || kind == GridPixel::only_b ? 1 : 0;
+        if (kind == GridPixel::only_a || kind == GridPixel::only_b) {
+            ++result.differing;
+            add_pixel(result.where, static_cast<int>(i % a.width), static_cast<int>(i / a.width));
+        }
     }
     return result;
 }

@@ -7,13 +7,15 @@
 #pragma once
 
 #include "capture/png_io.h"
+#include "scene.h"
 
 #include <cstdint>
 
-inline constexpr std::uint32_t kGridGreen = 0x00FF00;
-inline constexpr std::uint32_t kBoxYellow = 0xFFFF00;
-inline constexpr std::uint32_t kBoxRed = 0xFF0000;
-inline constexpr std::uint32_t kBackground = 0x000000;
+// The demo's colours (tests/support/scene.h); the names say the colours they have today.
+inline constexpr std::uint32_t kGridGreen = scene::kGrid;
+inline constexpr std::uint32_t kBoxYellow = scene::kBox;
+inline constexpr std::uint32_t kBoxRed = scene::kSpinningBox;
+inline constexpr std::uint32_t kBackground = scene::kBackground;
 
 // The pixels of one colour: their count and bounding box (empty when count is 0).
 struct ColourArea {
@@ -30,8 +32,8 @@ void add_pixel(ColourArea& area, int x, int y);
 // Prints the area as `NAME count left top right bottom`, the line the tests' shell reads.
 void print_area(const char* name, const ColourArea& area);
 
-// What a pixel shows: the background (dark), the grid (green), the letter's yellow or
-// red, or none of the demo's colours (a grey, a blue, ...).
+// What a pixel shows: the background (dark), the grid, the letter's boxes (`yellow`) or
+// its spinning box (`red`), or none of the demo's colours (a grey, ...).
 enum class Hue { background, grid, yellow, red, other };
 
 Hue hue_of(std::uint32_t pixel);
@@ -54,6 +56,7 @@ struct GridComparison {
     long green_b = 0;
     long hidden = 0;    // green in one, letter in the other
     long differing = 0; // green in one, background in the other
+    ColourArea where;   // the box around the differing pixels
 };
 
 GridComparison compare_grid(const Image& a, const Image& b);

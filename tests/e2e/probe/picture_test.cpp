@@ -42,10 +42,10 @@ TEST(PictureStats, CountsEachHueWithItsBoundingBoxAndTheBlendsApart)
     set(image, 17, 8, kGridGreen);
     set(image, 5, 1, kBoxYellow);
     set(image, 6, 2, kBoxRed);
-    set(image, 7, 2, 0x00FE00); // nearly green: the grid's hue, but not its colour
-    set(image, 8, 2, 0x0000FF); // blue is none of the demo's hues
-    set(image, 9, 2, 0x808080); // nor grey
-    set(image, 9, 3, 0x202000); // too dark to count: a blend all the same
+    set(image, 7, 2, scene::one_step_darker(kGridGreen)); // the grid's hue, not its colour
+    set(image, 8, 2, 0x0000FF);                           // blue is none of the demo's hues
+    set(image, 9, 2, 0x808080);                           // nor grey
+    set(image, 9, 3, 0x202000);                           // too dark to count: a blend all the same
     const PictureStats s = picture_stats(image);
     EXPECT_EQ(s.green.count, 3);
     EXPECT_EQ(s.green.left, 3);
@@ -64,8 +64,8 @@ TEST(CompareGrid, ReadsAFilteredGridByHue)
 {
     Image filtered = blank(100, 60);
     for (int y = 5; y < 60; y += 10) {
-        row(filtered, y, 0x00C000);
-        row(filtered, y + 1, 0x004000);
+        row(filtered, y, scene::dimmed(kGridGreen, 0xC0));
+        row(filtered, y + 1, scene::dimmed(kGridGreen, 0x40));
     }
     const GridComparison c = compare_grid(grid(), filtered);
     EXPECT_EQ(c.green_a, 600);
@@ -73,7 +73,7 @@ TEST(CompareGrid, ReadsAFilteredGridByHue)
     EXPECT_EQ(c.differing, 600); // the second rows, where the first picture is background
     Image dark = blank(100, 60);
     for (int y = 5; y < 60; y += 10) {
-        row(dark, y, 0x003F00); // too faint to be the grid
+        row(dark, y, scene::dimmed(kGridGreen, 0x3F)); // too faint to be the grid
     }
     EXPECT_EQ(compare_grid(grid(), dark).green_b, 0);
 }

@@ -19,7 +19,7 @@ void set(Image& image, int x, int y, std::uint32_t colour)
 }
 
 // A 100 x 60 picture with grid rows every tenth row from `first`: 600 grid pixels.
-Image grid(int first = 5, std::uint32_t colour = 0x00FF00)
+Image grid(int first = 5, std::uint32_t colour = kGridGreen)
 {
     Image image = blank(100, 60);
     for (int y = first; y < 60; y += 10) {
@@ -72,10 +72,10 @@ TEST(StretchLinear, MixesTheTwoSourcePixelsAroundEachCentre)
 TEST(HueStats, CountsEachHueWithItsBoundingBox)
 {
     Image image = blank(20, 10);
-    set(image, 3, 4, 0x00FF00);
-    set(image, 17, 8, 0x007000);
-    set(image, 5, 1, 0xC0C000);
-    set(image, 6, 2, 0xFF0000);
+    set(image, 3, 4, kGridGreen);
+    set(image, 17, 8, scene::dimmed(kGridGreen, 0x70));
+    set(image, 5, 1, scene::dimmed(kBoxYellow, 0xC0));
+    set(image, 6, 2, kBoxRed);
     set(image, 7, 2, 0xFFFFFF);
     set(image, 8, 2, 0x101010);
     const HueStats s = hue_stats(image);
@@ -94,10 +94,10 @@ TEST(HueStats, CountsEachHueWithItsBoundingBox)
 // are the same grid; moved by two they are not.
 TEST(CompareGridNear, AcceptsOnePixelAndNoMore)
 {
-    Image spread = grid(5, 0x008000);
+    Image spread = grid(5, scene::dimmed(kGridGreen, 0x80));
     for (int y = 6; y < 60; y += 10) {
         for (int x = 0; x < 100; ++x) {
-            set(spread, x, y, 0x006000);
+            set(spread, x, y, scene::dimmed(kGridGreen, 0x60));
         }
     }
     const std::pair<Image, long> cases[] = {
@@ -117,8 +117,8 @@ TEST(CompareGridNear, GridNearTheLetterInEitherPictureIsHiddenNotDiffering)
     Image b = grid();
     for (int x = 0; x < 100; ++x) {
         set(a, x, 15, 0x000000);
-        set(a, x, 16, 0xFFFF00); // the letter beside where b's grid row is
-        set(b, x, 25, 0xFF0000); // the letter over a's grid row
+        set(a, x, 16, kBoxYellow); // the letter beside where b's grid row is
+        set(b, x, 25, kBoxRed);    // the letter over a's grid row
     }
     const NearComparison c = compare_grid_near(a, b);
     EXPECT_EQ(c.grid_a, 500);
@@ -162,10 +162,10 @@ TEST(NearGridDifference, MarksWhereOnlyOnePictureShowsTheGrid)
 {
     Image a = blank(7, 1);
     Image b = blank(7, 1);
-    set(a, 0, 0, 0x00FF00); // only in a
-    set(b, 3, 0, 0x00FF00); // only in b
-    set(a, 5, 0, 0x00FF00); // in both, a pixel apart
-    set(b, 6, 0, 0x00FF00);
+    set(a, 0, 0, kGridGreen); // only in a
+    set(b, 3, 0, kGridGreen); // only in b
+    set(a, 5, 0, kGridGreen); // in both, a pixel apart
+    set(b, 6, 0, kGridGreen);
     const Image d = near_grid_difference(a, b);
     EXPECT_EQ(d.at(0, 0), 0xFF0000u);
     EXPECT_EQ(d.at(3, 0), 0x4080FFu);
@@ -181,15 +181,17 @@ TEST(DifferingOutsideLetter, SeesEveryPixelButTheLettersAndTheirMargins)
 {
     Image a = grid();
     Image b = grid();
-    set(a, 20, 20, 0xFFFF00);
-    set(b, 40, 20, 0xFF0000);
-    set(a, 22, 20, 0x808000); // a filtered edge of the letter, within the margin
+    set(a, 20, 20, kBoxYellow);
+    set(b, 40, 20, kBoxRed);
+    // A filtered edge of the letter, within the margin.
+    set(a, 22, 20, scene::dimmed(kBoxYellow, 0x80));
     EXPECT_EQ(differing_outside_letter(a, b, 2), 0);
 
-    set(b, 60, 18, 0x00FF00); // a grid pixel where the other has none
+    set(b, 60, 18, kGridGreen); // a grid pixel where the other has none
     EXPECT_EQ(differing_outside_letter(a, b, 2), 1);
-    set(a, 80, 18, 0x500000); // dark red: still the letter, so the margin goes with it
-    set(b, 83, 18, 0x00FF00); // three pixels beyond it
+    // Dark red: still the letter, so the margin goes with it.
+    set(a, 80, 18, scene::dimmed(kBoxRed, 0x50));
+    set(b, 83, 18, kGridGreen); // three pixels beyond it
     EXPECT_EQ(differing_outside_letter(a, b, 2), 2);
     EXPECT_EQ(differing_outside_letter(a, b, 3), 1);
 }
