@@ -34,10 +34,11 @@ const char* const kUsage =
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
     "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
-    "       x11probe no-extents-wm MS [SIGNAL]\n"
+    "       x11probe no-extents-wm MS [SIGNAL [map|state]]\n"
     "                                     a window manager that never sets _NET_FRAME_EXTENTS,\n"
     "                                     for MS; with SIGNAL, sent to the first window's\n"
-    "                                     process right after its map, until that process ends\n"
+    "                                     process right after its map (or when it first asks\n"
+    "                                     for a new state), until that process ends\n"
     "       x11probe first-picture WINDOW FILE restore|uncover|resize W H\n"
     "                                     the event, then the first picture presented after it\n"
     "       x11probe crop FILE X Y W H OUT\n"
@@ -201,9 +202,19 @@ int hold_maps(const Arguments& arguments)
 int no_extents_wm(const Arguments& arguments)
 {
     const int signal = arguments.size() > 1 ? std::stoi(arguments[1]) : 0;
+    XSession::SignalAt signal_at = XSession::SignalAt::map;
+    if (arguments.size() > 2) {
+        if (arguments[2] != "map" && arguments[2] != "state") {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        signal_at =
+            arguments[2] == "map" ? XSession::SignalAt::map : XSession::SignalAt::state_change;
+    }
     std::string error;
     const auto session = XSession::open(error);
-    if (!session || !session->manage_without_extents(std::stoi(arguments[0]), signal, error)) {
+    if (!session ||
+        !session->manage_without_extents(std::stoi(arguments[0]), signal, signal_at, error)) {
         return fail(error);
     }
     return 0;
@@ -340,7 +351,7 @@ int main(int argc, char** argv)
         {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
-        {"no-extents-wm", {1, 2, no_extents_wm}},
+        {"no-extents-wm", {1, 3, no_extents_wm}},
         {"first-picture", {3, 5, first_picture}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);

@@ -81,10 +81,13 @@ public:
     // it mapped is destroyed. Prints "ready", then "mapped ID" for each window it maps and
     // "pictured MS" when that window is first drawn, MS after its map. With a `signal`
     // (not 0), sends it to the first mapped window's process (_NET_WM_PID) right after
-    // the map and prints "signalled PID", then "closed MS" once the window is unmapped or
-    // destroyed and "ended MS" once that process has ended, MS after the signal; it ends
-    // with that process. Takes its announcement back when it ends.
-    bool manage_without_extents(int timeout_ms, int signal, std::string& error);
+    // the map, or when that window first asks for a change of its state (_NET_WM_STATE: a
+    // maximise, which this manager never does), and prints "signalled PID", then "closed
+    // MS" once the window is unmapped or destroyed and "ended MS" once that process has
+    // ended, MS after the signal; it ends with that process. Prints "state asked" for each
+    // such request. Takes its announcement back when it ends.
+    enum class SignalAt { map, state_change };
+    bool manage_without_extents(int timeout_ms, int signal, SignalAt signal_at, std::string& error);
     // Makes `event` happen to the window (`width` x `height`: the size a resize asks for),
     // then reads the window's pixels right after the first present that follows: once its
     // damage has come and a few quiet milliseconds passed, well before the next present.
