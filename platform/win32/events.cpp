@@ -105,6 +105,7 @@ void translate(const SDL_Event& event)
         events.after_close = event.window.event == SDL_WINDOWEVENT_CLOSE;
         break;
     case SDL_QUIT:
+        standin::win32::detail::check_wayland_connection(); // a lost display is no close
         if (!was_after_close) {
             translate_quit();
         }

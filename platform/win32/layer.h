@@ -101,5 +101,15 @@ void follow_pending_maps();
 // signals.cpp: whether SIGINT or SIGTERM came; take_ clears the flag.
 bool close_signalled();
 bool take_close_signal();
+// The name the line of a signal's deadline starts with: the first window's title.
+void name_program(const char* name);
+
+// display_lost.cpp: one line on stderr, "NAME: what", and the process ends at once with
+// exit code 1, without the exit handlers, which would go on using the display.
+[[noreturn]] void leave_display_lost(const char* what);
+
+// wayland_display.cpp: when SDL's Wayland connection has failed (the compositor gone), the
+// process ends so; otherwise nothing.
+void check_wayland_connection();
 
 } // namespace standin::win32::detail

@@ -120,6 +120,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         return nullptr;
     }
     const std::string title = standin::win32::detail::to_utf8(windowName);
+    standin::win32::detail::name_program(title.c_str());
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (sdl == nullptr) {

@@ -9,7 +9,6 @@
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
 #endif
 
 namespace standin::win32::detail {
@@ -38,37 +37,11 @@ static bool x11_window_manager_running(Display* display)
 #endif
 
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The name the program's lines start with: its window's title, as every other line of the
-// program begins "Our Direct3D Program: ". Read from SDL's own copy, no X request.
-static const char* program_name()
-{
-    for (HWND window : live_windows()) {
-        const WindowRecord* record = find_window(window);
-        if (record != nullptr && record->sdl != nullptr) {
-            return SDL_GetWindowTitle(record->sdl);
-        }
-    }
-    return "";
-}
-
-// One line on stderr, "NAME: what happened", then the process ends at once with exit
-// code 1, without the exit handlers, which would go on using the display.
-[[noreturn]] static void say_and_leave(const char* what)
-{
-    const char* name = program_name();
-    char line[320] = {};
-    const int length = SDL_snprintf(line, sizeof line, "%s%s%s\n", name, *name ? ": " : "", what);
-    const ssize_t written =
-        write(STDERR_FILENO, line, static_cast<size_t>(SDL_clamp(length, 0, 319)));
-    static_cast<void>(written);
-    _exit(1);
-}
-
 // Xlib's default ends the process with exit(), whose exit handlers would shut SDL down
 // over the dead connection and never return. Say so once and leave at once instead.
 static int display_lost(Display*)
 {
-    say_and_leave("the connection to the X display was lost");
+    leave_display_lost("the connection to the X display was lost");
 }
 
 // Whether the X resource is the window of one of the layer's windows.
@@ -101,7 +74,7 @@ static int request_refused(Display* display, XErrorEvent* event)
                  window_gone ? "the window was destroyed by another client"
                              : "the X display refused a request",
                  text, static_cast<int>(event->request_code));
-    say_and_leave(message);
+    leave_display_lost(message);
 }
 #endif
 
