@@ -23,6 +23,9 @@ bool can_present(SDL_Window* window, std::string& why);
 // reports every one alike.
 void fail_window_creation(const char* sdl_error);
 
+// icon.cpp: the window shows the program's icon (taskbars, Alt+Tab), where the driver can.
+void set_program_icon(SDL_Window* window);
+
 // wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
 std::string wayland_refusal();
 

@@ -133,6 +133,7 @@ HWND WINAPI CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName
         fail(ERROR_NOT_SUPPORTED, "SDL: " + why);
         return nullptr;
     }
+    standin::win32::detail::set_program_icon(sdl);
     HWND window = add_window(sdl, *info, style, {x, y}, width, height);
     CREATESTRUCTW create = {
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),

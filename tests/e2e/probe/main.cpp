@@ -25,6 +25,7 @@ const char* const kUsage =
     "       x11probe shot WINDOW FILE [--outer]\n"
     "                                     the client area's pixels (or the frame's) as a PNG\n"
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe icon WINDOW FILE     whether the window's icon of FILE's size is FILE\n"
     "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
     "                                     close, then signal number SIGNAL to PID the moment\n"
     "                                     the window is destroyed (waiting up to MS for it;\n"
@@ -119,6 +120,33 @@ int shot(const Arguments& arguments)
         Image image;
         return session.grab_client(outer ? session.outer_window(window) : window, image, error) &&
                write_png(arguments[1], image, error);
+    });
+}
+
+// Whether the window's icon of the picture's size is that picture, pixel for pixel.
+int icon(const Arguments& arguments)
+{
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        Image expected;
+        if (!read_png(arguments[1], expected, error)) {
+            return false;
+        }
+        Image shown;
+        bool opaque = false;
+        if (!session.icon(window, expected.width, shown, opaque, error)) {
+            return false;
+        }
+        long differing = 0;
+        for (std::size_t i = 0; i < shown.pixels.size() && i < expected.pixels.size(); ++i) {
+            differing += (shown.pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF) ? 1 : 0;
+        }
+        std::printf("icon %d %d\ndiffering %ld\nopaque %d\n", shown.width, shown.height, differing,
+                    opaque ? 1 : 0);
+        if (differing != 0 || !opaque || shown.pixels.size() != expected.pixels.size()) {
+            error = "the window's icon is not " + arguments[1];
+            return false;
+        }
+        return true;
     });
 }
 
@@ -343,6 +371,7 @@ int main(int argc, char** argv)
         {"geometry", {1, 1, geometry}},
         {"shot", {2, 3, shot}},
         {"close", {1, 1, close}},
+        {"icon", {2, 2, icon}},
         {"keys", {2, 2, keys}},
         {"wait-wm", {1, 1, wait_wm}},
         {"stats", {1, 1, stats}},

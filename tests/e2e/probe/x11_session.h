@@ -63,6 +63,9 @@ public:
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does, after checking
     // that the window takes part in that protocol.
     bool request_close(unsigned long window, std::string& error);
+    // The window's icon of `size` x `size` pixels among those its _NET_WM_ICON holds, as
+    // X8R8G8B8; `opaque` tells whether every pixel's alpha is 255. False when it has none.
+    bool icon(unsigned long window, int size, Image& out, bool& opaque, std::string& error);
     // request_close, then waits up to `timeout_ms` for the window's DestroyNotify and
     // returns as soon as it comes: the window is gone, its client may still be ending.
     bool close_and_await_destroy(unsigned long window, int timeout_ms, std::string& error);
