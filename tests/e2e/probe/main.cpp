@@ -40,8 +40,9 @@ const char* const kUsage =
     "                                     for MS; with SIGNAL, sent to the first window's\n"
     "                                     process right after its map (or when it first asks\n"
     "                                     for a new state), until that process ends\n"
-    "       x11probe first-picture WINDOW FILE restore|uncover|resize W H\n"
-    "                                     the event, then the first picture presented after it\n"
+    "       x11probe first-picture WINDOW FILE restore|uncover [+MS]|resize W H [+MS]\n"
+    "                                     the event (MS after the end of a present), then the\n"
+    "                                     first picture presented after it\n"
     "       x11probe crop FILE X Y W H OUT\n"
     "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
@@ -255,15 +256,20 @@ int first_picture(const Arguments& arguments)
                                                        {"resize", WindowEvent::resize}};
     const auto event = events.find(arguments[2]);
     const bool sized = event != events.end() && event->second == WindowEvent::resize;
-    if (event == events.end() || arguments.size() != (sized ? 5U : 3U)) {
+    const std::size_t plain = sized ? 5U : 3U;
+    const bool delayed = arguments.size() == plain + 1 && arguments.back().size() > 1 &&
+                         arguments.back()[0] == '+' && event->second != WindowEvent::restore;
+    if (event == events.end() || (arguments.size() != plain && !delayed)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     const int width = sized ? std::stoi(arguments[3]) : 0;
     const int height = sized ? std::stoi(arguments[4]) : 0;
+    const int delay_ms = delayed ? std::stoi(arguments.back().substr(1)) : 0;
     return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
         FirstPicture picture;
-        if (!session.first_picture(window, event->second, width, height, picture, error) ||
+        if (!session.first_picture(window, event->second, width, height, delay_ms, picture,
+                                   error) ||
             !write_png(arguments[1], picture.image, error)) {
             return false;
         }
@@ -381,7 +387,7 @@ int main(int argc, char** argv)
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
         {"no-extents-wm", {1, 3, no_extents_wm}},
-        {"first-picture", {3, 5, first_picture}},
+        {"first-picture", {3, 6, first_picture}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

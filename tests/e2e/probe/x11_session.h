@@ -95,8 +95,12 @@ public:
     // then reads the window's pixels right after the first present that follows: once its
     // damage has come and a few quiet milliseconds passed, well before the next present.
     // A window that shows its presents is first watched until one has ended, so that the
-    // event lands in the program's wait for the next.
-    bool first_picture(unsigned long window, WindowEvent event, int width, int height,
+    // event lands in the program's wait for the next, `delay_ms` later (a restore, whose
+    // window shows none, takes none): late in that wait, it comes close before the next
+    // present, as the program decides what to send. "First" is in the server's order: the
+    // damage of a present the server took before the event does not count, however soon
+    // before it came.
+    bool first_picture(unsigned long window, WindowEvent event, int width, int height, int delay_ms,
                        FirstPicture& out, std::string& error);
     // Counts KeyPress events delivered to the window, auto-repeats included, from the
     // moment it prints "ready" until a key went up and nothing followed for a while, or
