@@ -5,7 +5,7 @@
 // that does not answer holds the program in a call of its own), the deadline ends the
 // process with 128 + the signal's number, saying so: a signal is never ignored.
 #include "win32/signals.h"
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <semaphore.h>
 #include <unistd.h>

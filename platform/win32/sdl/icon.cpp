@@ -3,7 +3,7 @@
 // (program_icon.cpp, made by the build from packaging/wireletter.ico). SDL reads BMP files,
 // and an icon's bitmap is a BMP without its file header: the largest one of at most 64
 // pixels is given one and handed to SDL_SetWindowIcon.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <cstddef>
 #include <vector>

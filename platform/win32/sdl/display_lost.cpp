@@ -1,6 +1,6 @@
 // The end of the process when the display goes away under the program, whichever the
 // display: one line, "NAME: what happened", and exit code 1 at once, never a success.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@ const char* program_name()
 {
     for (HWND window : live_windows()) {
         const WindowRecord* record = find_window(window);
-        if (record != nullptr && record->sdl != nullptr) {
-            return SDL_GetWindowTitle(record->sdl);
+        if (record != nullptr && record->frame != nullptr) {
+            return SDL_GetWindowTitle(record->frame->sdl);
         }
     }
     return "";

@@ -3,7 +3,7 @@
 // video crashes at start on a compositor without a seat (it takes the seat's input as
 // given), and a compositor without an output can show no window: either is refused with
 // its reason instead. The question is asked with a bound, as every wait of the layer.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <SDL_syswm.h>
 #include <poll.h>
@@ -125,7 +125,7 @@ void check_wayland_connection()
         const WindowRecord* record = find_window(window);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (record == nullptr || SDL_GetWindowWMInfo(record->sdl, &info) != SDL_TRUE) {
+        if (record == nullptr || SDL_GetWindowWMInfo(record->frame->sdl, &info) != SDL_TRUE) {
             continue;
         }
         if (info.subsystem == SDL_SYSWM_WAYLAND &&
