@@ -2,9 +2,11 @@
 // to the screen with SDL_UpdateWindowSurfaceRects. A window's picture is forgotten when SDL
 // reports an event after which the window system may have lost it, and when SDL hands out
 // another surface. Events are taken from the display twice per present, cheaply: before the
-// pixels are handed out, for what came while the device waited for the refresh, and after
-// they are sent, for what came while they went. On X11 the update ends in a round trip to
-// the server, so any loss the server caused before it drew them is known then.
+// pixels are handed out, for what came while the device waited for the refresh; right
+// before they are sent, after a round trip on X11, for what came while they were drawn
+// (the whole picture is sent then); and after they are sent, for what came while they
+// went. On X11 the update ends in a round trip to the server, so any loss the server
+// caused before it drew them is known then.
 #include "win32/client_area.h"
 #include "win32/sdl/layer.h"
 
@@ -148,15 +150,34 @@ Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::ui
     if (!direct(surface) && !convert_into(surface, rects, count)) {
         return Shown::failed;
     }
-    if (count > 0) {
-        std::vector<SDL_Rect>& sdl_rects = client_area.rects;
+    // The window may have lost what it showed while the pixels were drawn (another window
+    // over it gone, say): a round trip learns of every such loss the server made so far,
+    // and then the whole surface, which holds the whole picture, is sent rather than what
+    // changed. A loss the server makes after that, before it takes the pixels, is learnt
+    // of below, and told.
+    const bool was_shown = record->picture != 0;
+    detail::round_trip(record->frame->sdl);
+    take_news(record->frame->sdl, false);
+    record = detail::find_window(window);
+    if (record == nullptr) {
+        return Shown::failed;
+    }
+    std::vector<SDL_Rect>& sdl_rects = client_area.rects;
+    if (was_shown && record->picture == 0) {
+        sdl_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
         sdl_rects.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             const ClientRect& r = rects[i];
             sdl_rects[static_cast<std::size_t>(i)] = {r.left, r.top, r.right - r.left,
                                                       r.bottom - r.top};
         }
-        SDL_UpdateWindowSurfaceRects(record->frame->sdl, sdl_rects.data(), count);
+    }
+    if (!sdl_rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(record->frame->sdl, sdl_rects.data(),
+                                     static_cast<int>(sdl_rects.size())) != 0) {
+        record->picture = 0; // the surface went with a resize meanwhile: nothing was shown
+        return Shown::lost;
     }
     record->picture = picture;
     take_news(record->frame->sdl, false);

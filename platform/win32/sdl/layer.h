@@ -77,6 +77,9 @@ std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
 // the cheapest system call that can tell); without it only what is already in Xlib's queue
 // counts. Other drivers are always asked.
 bool events_waiting(SDL_Window* window, bool read);
+// x11.cpp: on X11 one round trip to the server, after which every event it made before has
+// come; elsewhere nothing.
+void round_trip(SDL_Window* window);
 
 // x11.cpp: whether something on the display frames the window, and a clean
 // exit when the display goes away under the program.

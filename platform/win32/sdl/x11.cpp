@@ -261,6 +261,14 @@ bool events_waiting(SDL_Window* window, bool read)
     return read && poll(&connection, 1, 0) > 0;
 }
 
+void round_trip(SDL_Window* window)
+{
+    X11Window x;
+    if (x11_window(window, x)) {
+        XSync(x.display, False);
+    }
+}
+
 } // namespace standin::win32::detail
 
 #else
@@ -302,6 +310,8 @@ bool events_waiting(SDL_Window* /*window*/, bool /*read*/)
 {
     return true;
 }
+
+void round_trip(SDL_Window* /*window*/) {}
 
 } // namespace standin::win32::detail
 
