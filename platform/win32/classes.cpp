@@ -1,7 +1,7 @@
 // Window classes and module handles: RegisterClassExW, UnregisterClassW, LoadCursorW,
 // GetModuleHandleW. A class is known by its name (compared without regard to case, as
 // the platform does) within the instance that registered it, or by its atom.
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,7 +1,7 @@
 // A window's life as the platform runs it, whichever backend shows it: the arguments
 // CreateWindowExW takes, the creation messages (WM_NCCREATE, WM_CREATE, then the first
 // WM_SIZE), DestroyWindow's WM_DESTROY and WM_NCDESTROY, and IsWindow.
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // A close request destroys the window; Alt+F4 is the window menu's Close, which asks for
 // one; WM_NCCREATE lets creation go on; the rest is 0. There is no window menu to open
 // and no menu mode to enter: other system keys do nothing.
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 LRESULT WINAPI DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

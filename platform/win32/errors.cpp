@@ -1,6 +1,6 @@
 // The last-error code and its text: GetLastError, SetLastError, FormatMessageA.
 // A failure may carry a detail (what SDL said) that the text of its code ends with.
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // to the platform's virtual-key code, scan code (the PC keyboard's set 1, as Windows reports
 // it) and extended flag; the key messages a key makes; and TranslateMessage, which turns the
 // key-downs of character keys into WM_CHAR.
+#include "win32/backend.h"
 #include "win32/key_usages.h"
-#include "win32/layer_shared.h"
 
 #include <algorithm>
 #include <array>

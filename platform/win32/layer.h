@@ -1,105 +1,121 @@
-// Inside the window layer's SDL backend only: what its pieces (windows, events, keys, show,
-// video, the displays, signals, the client area) tell each other, beside what every backend
-// shares with the layer's shared pieces (layer_shared.h).
+// Inside the window layer only: what its shared pieces (windows, classes, the queue,
+// DefWindowProcW, the key map, errors, text) and the backend under them tell each other,
+// whichever backend it is: SDL's on Linux (sdl/), the page's in a browser (browser/); the
+// hooks a backend provides are in backend.h. The program never sees these; it calls the
+// Windows user interface through win32.h.
 #pragma once
 
-#include "win32/layer_shared.h"
+#include "win32/win32.h"
 
-#include <SDL.h>
-
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace standin::win32::detail {
 
-// video.cpp: SDL's video starts on first need and stops at process exit.
-bool video_acquire();
-bool video_running();
-// Whether the device can present into the window: false, with the reason, where the
-// driver gives no surface to draw into.
-bool can_present(SDL_Window* window, std::string& why);
-// Records why SDL could not make a window, with a code for the kind of failure: SDL
-// reports every one alike.
-void fail_window_creation(const char* sdl_error);
+// errors.cpp: a failure records its code and, where there is one, the detail (what the
+// backend said) that FormatMessageA appends to the code's text.
+void fail(DWORD code, std::string detail = {});
 
-// wayland_display.cpp: why SDL must not start on the Wayland compositor, or nothing.
-std::string wayland_refusal();
-
-// sdl_client_area.cpp: a window surface as Present last found it; another one, or the same
-// one resized, holds none of what was shown.
-struct SurfaceKey {
-    const SDL_Surface* surface = nullptr;
-    const void* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    int pitch = 0;
-    Uint32 format = 0;
-    bool operator==(const SurfaceKey&) const = default;
+// classes.cpp: what a window keeps of its class when it is created.
+struct ClassInfo {
+    ATOM atom = 0;
+    WNDPROC procedure = nullptr;
+    HCURSOR cursor = nullptr;
 };
+std::optional<ClassInfo> find_class(LPCWSTR name, HINSTANCE instance);
+HINSTANCE module_instance();
+bool is_arrow_cursor(HCURSOR cursor);
 
-// windows.cpp: the table of live windows. A record's address is good until the next
-// call that may run a window procedure; look it up again after one.
+} // namespace standin::win32::detail
+
+namespace standin::win32::backend {
+
+// The backend's part of a window record (sdl/layer.h, browser/layer.h); the deleter, which
+// the backend defines, takes the frame away from the screen.
+struct Frame;
+struct FrameDeleter {
+    void operator()(Frame* frame) const;
+};
+using FramePtr = std::unique_ptr<Frame, FrameDeleter>;
+
+} // namespace standin::win32::backend
+
+namespace standin::win32::detail {
+
+// windows.cpp: the table of windows, one record a window: what every backend keeps of a
+// window, and the backend's own part. A record's address is good until the next call that
+// may run a window procedure; look it up again after one.
 struct WindowRecord {
-    SDL_Window* sdl = nullptr;
-    Uint32 sdl_id = 0;
     ClassInfo window_class;
     DWORD style = 0;
-    POINT outer_origin = {0, 0};
-    int outer_width = 0;
-    int outer_height = 0;
     bool visible = false;
-    bool frame_fitted = false;
-    // Shown, but the window manager has not mapped it yet (see map_window).
-    bool map_pending = false;
-    Uint64 map_asked_at = 0;
-    Uint64 map_checked_at = 0;
     bool dying = false;
-    // The WM_SIZE the window was told last, so SDL's echo of it is not sent twice.
+    // The WM_SIZE the window was told last, so the window system's echo of it is not sent
+    // twice.
     bool size_reported = false;
     WPARAM size_kind = 0;
     LPARAM size = 0;
-    // The picture Present last showed in it (win32/client_area.h), 0 once it may be lost,
-    // and the surface it was drawn into.
+    // The picture Present last showed in it (win32/client_area.h), 0 once it may be lost.
     std::uint64_t picture = 0;
-    SurfaceKey surface_key;
+    backend::FramePtr frame;
 };
+// The record of a window in the table, one being destroyed too; null for any other.
 WindowRecord* find_window(HWND window);
-HWND window_from_sdl_id(Uint32 id);
+// The windows not being destroyed, oldest first.
 std::vector<HWND> live_windows();
+// The procedure of a window in the table (one being destroyed too, which still gets its
+// last messages), or null; whether a class has windows.
+WNDPROC procedure_of(HWND window);
+bool class_has_windows(ATOM atom);
+// Marks the window as on its way out; false when it already is (or is no window).
+bool start_dying(HWND window);
+// Takes the window out of the table once its procedure has had its last message.
+void remove_window(HWND window);
 // The client size as WM_SIZE carries it.
 LPARAM client_size(const WindowRecord& record);
+// Tells the window its size now (WM_SIZE, sent) and remembers it.
+void send_size(HWND window, WPARAM kind);
+// Posts WM_SIZE unless the window was told this very size last (the window system echoes
+// the sizes the layer itself sets).
+void post_size(HWND window, WPARAM kind, LPARAM size);
 
-// keys.cpp: a physical key as the platform reports it in a key message.
-std::optional<KeyCode> key_from_scancode(SDL_Scancode scancode, bool num_lock);
+// creation.cpp: whether CreateWindowExW's arguments can make a window (else the failure is
+// recorded), and the rest of its work once the backend has added the window to its table:
+// the creation messages, the first WM_SIZE, the show that WS_VISIBLE asks for. Returns the
+// window, or null when it did not survive.
+bool valid_window_arguments(LPCWSTR className, int width, int height, HWND parent, HMENU menu);
+HWND finish_creation(HWND window, CREATESTRUCTW& create);
+// Whether ShowWindow knows the command (SW_HIDE, SW_SHOW and the rest the layer gives).
+bool known_show_command(int command);
 
-// x11_display.cpp: whether something on the display frames the window, and a clean
-// exit when the display goes away under the program.
-bool window_manager_running(SDL_Window* window);
-void watch_display_connection();
+// queue.cpp: the one message queue.
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void post_front(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+bool is_queued(HWND window, UINT message);
+void remove_messages_of(HWND window);
 
-// x11_display.cpp: on X11 the layer maps and unmaps windows itself, with a bound, so
-// SDL's own show and hide (which wait for the server's notice with none) find the work
-// done. Elsewhere these do nothing and SDL's calls do it all.
-enum class MapResult {
-    not_x11, // the driver is not X11: SDL_ShowWindow shows it
-    mapped,  // mapped: SDL_ShowWindow returns at once
-    pending, // asked, not mapped within the bound (or a signal came): ask again later
+// key_map.cpp: a physical key (win32/key_usages.h) as the platform reports it in a key
+// message. With Num Lock off the keypad's digits are the navigation keys printed on them.
+struct KeyCode {
+    WPARAM virtual_key = 0;
+    BYTE scan_code = 0;
+    bool extended = false;
 };
-MapResult map_window(SDL_Window* window);
-void ask_map_again(SDL_Window* window);
-bool is_mapped(SDL_Window* window);
-// Unmapped on X11 (or not X11): SDL_HideWindow has nothing left to wait for.
-bool unmap_window(SDL_Window* window);
-// Whether the window is maximised now. On X11 the window manager's word for it: SDL
-// forgets it when a minimised window comes back, though the window stays maximised.
-bool is_maximized(SDL_Window* window);
+std::optional<KeyCode> key_from_usage(int usage, bool num_lock);
+// Posts the key message a press, auto-repeat or release of the key makes: WM_KEYDOWN and
+// WM_KEYUP, or their system forms when Alt is held (and Ctrl is not), for F10, and for
+// Alt's own release.
+void post_key(HWND window, const KeyCode& key, bool release, bool repeat, bool alt, bool control);
+// WM_KEYDOWN, WM_KEYUP and their system forms.
+bool is_key_message(UINT message);
+// Follows the shift and control keys through the key messages the program takes from the
+// queue.
+void note_key_message(const MSG& msg);
 
-// show.cpp: windows whose map is pending are shown once the window manager maps them.
-void follow_pending_maps();
-
-// signals.cpp: whether SIGINT or SIGTERM came; take_ clears the flag.
-bool close_signalled();
-bool take_close_signal();
+// Wide text (UTF-32 or UTF-16 wchar_t) to UTF-8; bad code units become U+FFFD.
+std::string to_utf8(LPCWSTR text);
 
 } // namespace standin::win32::detail

@@ -1,7 +1,7 @@
 // The message queue: PeekMessageW, PostMessageW, SendMessageW, DispatchMessageW,
 // PostQuitMessage. One thread, one queue: the window system's events join the posted
 // messages in the order they happen, and WM_QUIT comes out only when nothing else waits.
-#include "win32/layer_shared.h"
+#include "win32/backend.h"
 
 #include <algorithm>
 #include <deque>

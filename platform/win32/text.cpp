@@ -1,6 +1,6 @@
 // Wide strings to UTF-8 for the backend: wchar_t holds UTF-32 here (UTF-16 on the platform
 // itself, so surrogate pairs are joined too); anything ill-formed becomes U+FFFD.
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 namespace {
 

@@ -1,24 +1,24 @@
-// Inside the window layer only: the table of windows a backend keeps, one record a window,
-// whatever else the backend keeps in it. A handle is a number looked up in the table, never
-// reused, so a stale handle is only ever a failed lookup. A record (with the members
-// `window_class` and `dying`) is good until the table next changes.
+// Inside the window layer only: the table of windows, one record a window. A handle is a number
+// looked up in the table, never reused, so a stale handle is only ever a failed lookup. A record
+// (with the members `window_class` and `dying`) is good until the table next changes.
 #pragma once
 
-#include "win32/layer_shared.h"
+#include "win32/layer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace standin::win32::detail {
 
 template <typename Record> class WindowTable {
 public:
-    HWND add(const Record& record)
+    HWND add(Record record)
     {
         const std::uintptr_t handle = next_handle_++;
-        windows_.emplace(handle, record);
+        windows_.emplace(handle, std::move(record));
         return reinterpret_cast<HWND>(handle);
     }
 

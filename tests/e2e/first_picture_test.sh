@@ -11,12 +11,14 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
 
 readonly BASE_W=640 BASE_H=480 LARGER_W=960 LARGER_H=720
-readonly TRIALS=6    # trials that count, per case
-readonly ATTEMPTS=30 # trials made at most, per case
-# The program reads its window events before it decides what a present sends, and sends
-# within a millisecond or so of deciding. A present that comes sooner than this after the
-# event may have been decided before it: such a trial tells nothing and is made again.
-readonly SOONEST_MS=4
+# Trials per case. Every one counts, the fastest too: x11probe takes the first present
+# the server took after the event (by the serials of its events), however soon after it
+# came, and the program learns of a loss right before it sends.
+readonly TRIALS=16
+# Trial k makes the event k - 1 ms after a present has ended and been quiet 4 ms: the later
+# ones land just before the next present, a refresh (17 ms) after the last, as the program
+# decides what to send. (A restore happens when the window manager does it.)
+readonly DELAY_STEP_MS=1
 
 start_xvfb
 [[ $MODE == openbox ]] && start_wm
@@ -72,36 +74,31 @@ prepare() {
     esac
 }
 
-# Trials of CASE until TRIALS of them count; reports how many first pictures were wrong.
-# BAD_CASES gathers the cases with any.
+# TRIALS trials of CASE; reports how many first pictures were wrong. BAD_CASES gathers the
+# cases with any.
 BAD_CASES=()
 run_case() {
     local case=$1 event=("$1") expected=$BASE_PICTURE width=$BASE_W height=$BASE_H
-    local attempt counted=0 bad=0 name out after first_wrong=
+    local attempt bad=0 name out first_wrong= delay=()
     if [[ $case == resize ]]; then
         event=(resize "$LARGER_W" "$LARGER_H")
         expected=$LARGER_PICTURE width=$LARGER_W height=$LARGER_H
     fi
-    for ((attempt = 1; attempt <= ATTEMPTS && counted < TRIALS; attempt++)); do
+    for ((attempt = 1; attempt <= TRIALS; attempt++)); do
         prepare "$case"
         name=$case-$attempt
-        out=$("$X11PROBE" first-picture "$WINDOW" "$name.png" "${event[@]}" 2>"$name.err") ||
+        [[ $case == restore ]] || delay=("+$((DELAY_STEP_MS * (attempt - 1)))")
+        out=$("$X11PROBE" first-picture "$WINDOW" "$name.png" "${event[@]}" "${delay[@]}" \
+            2>"$name.err") ||
             fail "$case: x11probe could not read the first picture: $(cat "$name.err")"
         echo "$out" >"$name.txt"
-        after=$(awk '$1 == "after" { print int($2) }' <<<"$out")
-        if ((after < SOONEST_MS)); then
-            note "$case $attempt: the present came $after ms after the event; made again"
-            continue
-        fi
-        ((++counted))
         judge "$name" "$expected" "$width" "$height"
         if [[ -n $WRONG ]]; then
             ((++bad))
             first_wrong=${first_wrong:-"$name.png: $WRONG"}
         fi
-        note "$case $attempt: $(tr '\n' ' ' <<<"$out")${WRONG:-right}"
+        note "$case $attempt${delay:+ (${delay[*]} ms)}: $(tr '\n' ' ' <<<"$out")${WRONG:-right}"
     done
-    ((counted == TRIALS)) || fail "$case: only $counted of $ATTEMPTS trials told anything"
     note "$case: $bad of $TRIALS first pictures wrong${first_wrong:+ (first: $first_wrong)}"
     ((bad == 0)) || BAD_CASES+=("$case: $bad of $TRIALS")
 }

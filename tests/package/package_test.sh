@@ -152,5 +152,9 @@ note "the unpacked program's window shows the scene"
 class=$(xprop -id "$WINDOW" WM_CLASS) || fail "cannot read the window's WM_CLASS"
 [[ $class == *\""$(entry_value StartupWMClass)"\"* ]] ||
     fail "the window's $class names not the entry's StartupWMClass $(entry_value StartupWMClass)"
+# Taskbars and Alt+Tab show the window's own icon: the package's F, at 64 pixels.
+"$X11PROBE" icon "$WINDOW" root/usr/share/icons/hicolor/64x64/apps/wireletter.png >icon.txt 2>&1 ||
+    fail "the window's icon is not the package's 64-pixel one: $(tr '\n' ' ' <icon.txt)"
+note "the window's class $class and its icon, the package's at 64 pixels"
 "$X11PROBE" close "$WINDOW" || fail "cannot send the window a close request"
 expect_exit 0 5

@@ -10,6 +10,7 @@
 #include "scene/scene_state.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -74,6 +75,25 @@ TEST_F(LostDeviceProgram, IsWaitedForThenResetAndTheFramesGoOn)
     draw_frame();
     EXPECT_EQ(calls.cooperativeTests, 3) << "a device that is not lost is not tested";
     EXPECT_EQ(calls.resets.size(), 1u);
+}
+
+// While the device is lost each frame waits before it gives the loop back, so a lost
+// device costs a few passes a second (20 at most), not a core: five frames take at least
+// five waits. A loop that does not wait runs them in microseconds.
+TEST_F(LostDeviceProgram, EachFrameWhileLostWaits)
+{
+    standin::d3d9::set_devices_lost(true);
+    draw_frame(); // its Present finds the device lost
+    constexpr int frames = 5;
+    constexpr auto least = std::chrono::milliseconds(frames * 45); // 50 each, a little slack
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        draw_frame();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, least) << frames << " frames of a lost device took "
+                           << std::chrono::duration_cast<std::chrono::microseconds>(took).count()
+                           << " us: the loop spins";
 }
 
 } // namespace

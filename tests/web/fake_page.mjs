@@ -38,7 +38,12 @@ export function fakePage({ discard = false } = {}) {
         },
         close() { page.closed = true; },
         show(visible) { page.visible = visible; },
-        setState(s) { page.state = s; },
+        // As the page's: a state change sizes the canvas for the frame anew (or hides it),
+        // and a canvas sized is cleared, whatever the size.
+        setState(s) {
+            page.state = s;
+            canvas.rgba = new Uint8Array(canvas.width * canvas.height * 4);
+        },
         clientSize: () => (page.state === 1 ? [0, 0] : [canvas.width, canvas.height]),
         takeLost() {
             const lost = page.lost;

@@ -1,5 +1,5 @@
 // Last-error codes and their texts.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 #include "win32/win32.h"
 
 #include <gtest/gtest.h>

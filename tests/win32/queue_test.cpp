@@ -181,6 +181,60 @@ TEST_F(Queue, TranslateFollowsTheShiftKeys)
     EXPECT_EQ(taken[1].wParam, static_cast<WPARAM>('g'));
 }
 
+// The left and right Shift (and Ctrl) are two keys: releasing one leaves the other held.
+// Both Shifts have one virtual-key code and neither is an extended key; their scan codes
+// tell them apart. The Ctrls differ by the extended flag.
+TEST_F(Queue, TranslateTellsTheLeftAndRightModifiersApart)
+{
+    HWND window = create_window();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<SDL_Scancode, bool>> before; // key, down
+        SDL_Scancode letter;
+        WPARAM character;
+    };
+    const Case cases[] = {
+        {"right Shift held", {{SDL_SCANCODE_RSHIFT, true}}, SDL_SCANCODE_G, 'G'},
+        {"both Shifts down, the right one released",
+         {{SDL_SCANCODE_LSHIFT, true}, {SDL_SCANCODE_RSHIFT, true}, {SDL_SCANCODE_RSHIFT, false}},
+         SDL_SCANCODE_G,
+         'G'},
+        {"both Shifts down, the left one released",
+         {{SDL_SCANCODE_RSHIFT, true}, {SDL_SCANCODE_LSHIFT, true}, {SDL_SCANCODE_LSHIFT, false}},
+         SDL_SCANCODE_G,
+         'G'},
+        {"both Shifts down, both released",
+         {{SDL_SCANCODE_LSHIFT, true},
+          {SDL_SCANCODE_RSHIFT, true},
+          {SDL_SCANCODE_LSHIFT, false},
+          {SDL_SCANCODE_RSHIFT, false}},
+         SDL_SCANCODE_G,
+         'g'},
+        {"both Ctrls down, the right one released",
+         {{SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_RCTRL, true}, {SDL_SCANCODE_RCTRL, false}},
+         SDL_SCANCODE_A,
+         0x01},
+        {"both Ctrls down, the left one released",
+         {{SDL_SCANCODE_RCTRL, true}, {SDL_SCANCODE_LCTRL, true}, {SDL_SCANCODE_LCTRL, false}},
+         SDL_SCANCODE_A,
+         0x01},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [scancode, down] : c.before) {
+            push_key(window, scancode, down);
+            take_all();
+        }
+        const std::vector<MSG> taken = press(window, c.letter);
+        ASSERT_EQ(taken.size(), 2u) << c.what;
+        EXPECT_EQ(taken[1].wParam, c.character) << c.what;
+        for (SDL_Scancode held :
+             {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}) {
+            push_key(window, held, false); // the thread's key state outlives the case
+        }
+        take_all();
+    }
+}
+
 // The control characters of the US layout; a key with no such character makes none.
 TEST_F(Queue, TranslateFollowsTheControlKeys)
 {

@@ -8,6 +8,9 @@
 
 namespace {
 
+// A signal also starts the layer's deadline: 800 ms later the process ends with 128 + the
+// signal's number unless it has ended by then. Each test runs in a process of its own under
+// ctest, and the whole program of tests takes a few tens of milliseconds.
 class Signals : public WindowTest {
 protected:
     void SetUp() override

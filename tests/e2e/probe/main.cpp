@@ -25,6 +25,7 @@ const char* const kUsage =
     "       x11probe shot WINDOW FILE [--outer]\n"
     "                                     the client area's pixels (or the frame's) as a PNG\n"
     "       x11probe close WINDOW         WM_DELETE_WINDOW, as a window manager sends it\n"
+    "       x11probe icon WINDOW FILE     whether the window's icon of FILE's size is FILE\n"
     "       x11probe close-then-signal WINDOW PID SIGNAL MS\n"
     "                                     close, then signal number SIGNAL to PID the moment\n"
     "                                     the window is destroyed (waiting up to MS for it;\n"
@@ -34,12 +35,14 @@ const char* const kUsage =
     "       x11probe keys WINDOW MS       counts the key presses the window is sent\n"
     "       x11probe wait-wm MS           waits for a window manager\n"
     "       x11probe hold-maps MS         a window manager that maps nothing, for MS\n"
-    "       x11probe no-extents-wm MS [SIGNAL]\n"
+    "       x11probe no-extents-wm MS [SIGNAL [map|state]]\n"
     "                                     a window manager that never sets _NET_FRAME_EXTENTS,\n"
     "                                     for MS; with SIGNAL, sent to the first window's\n"
-    "                                     process right after its map, until that process ends\n"
-    "       x11probe first-picture WINDOW FILE restore|uncover|resize W H\n"
-    "                                     the event, then the first picture presented after it\n"
+    "                                     process right after its map (or when it first asks\n"
+    "                                     for a new state), until that process ends\n"
+    "       x11probe first-picture WINDOW FILE restore|uncover [+MS]|resize W H [+MS]\n"
+    "                                     the event (MS after the end of a present), then the\n"
+    "                                     first picture presented after it\n"
     "       x11probe crop FILE X Y W H OUT\n"
     "                                     the W x H part of a picture at (X, Y) as OUT\n"
     "       x11probe stats FILE           pixels of the grid's and the letter's colours\n"
@@ -118,6 +121,33 @@ int shot(const Arguments& arguments)
         Image image;
         return session.grab_client(outer ? session.outer_window(window) : window, image, error) &&
                write_png(arguments[1], image, error);
+    });
+}
+
+// Whether the window's icon of the picture's size is that picture, pixel for pixel.
+int icon(const Arguments& arguments)
+{
+    return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
+        Image expected;
+        if (!read_png(arguments[1], expected, error)) {
+            return false;
+        }
+        Image shown;
+        bool opaque = false;
+        if (!session.icon(window, expected.width, shown, opaque, error)) {
+            return false;
+        }
+        long differing = 0;
+        for (std::size_t i = 0; i < shown.pixels.size() && i < expected.pixels.size(); ++i) {
+            differing += (shown.pixels[i] & 0xFFFFFF) != (expected.pixels[i] & 0xFFFFFF) ? 1 : 0;
+        }
+        std::printf("icon %d %d\ndiffering %ld\nopaque %d\n", shown.width, shown.height, differing,
+                    opaque ? 1 : 0);
+        if (differing != 0 || !opaque || shown.pixels.size() != expected.pixels.size()) {
+            error = "the window's icon is not " + arguments[1];
+            return false;
+        }
+        return true;
     });
 }
 
@@ -201,9 +231,19 @@ int hold_maps(const Arguments& arguments)
 int no_extents_wm(const Arguments& arguments)
 {
     const int signal = arguments.size() > 1 ? std::stoi(arguments[1]) : 0;
+    XSession::SignalAt signal_at = XSession::SignalAt::map;
+    if (arguments.size() > 2) {
+        if (arguments[2] != "map" && arguments[2] != "state") {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        signal_at =
+            arguments[2] == "map" ? XSession::SignalAt::map : XSession::SignalAt::state_change;
+    }
     std::string error;
     const auto session = XSession::open(error);
-    if (!session || !session->manage_without_extents(std::stoi(arguments[0]), signal, error)) {
+    if (!session ||
+        !session->manage_without_extents(std::stoi(arguments[0]), signal, signal_at, error)) {
         return fail(error);
     }
     return 0;
@@ -216,15 +256,20 @@ int first_picture(const Arguments& arguments)
                                                        {"resize", WindowEvent::resize}};
     const auto event = events.find(arguments[2]);
     const bool sized = event != events.end() && event->second == WindowEvent::resize;
-    if (event == events.end() || arguments.size() != (sized ? 5U : 3U)) {
+    const std::size_t plain = sized ? 5U : 3U;
+    const bool delayed = arguments.size() == plain + 1 && arguments.back().size() > 1 &&
+                         arguments.back()[0] == '+' && event->second != WindowEvent::restore;
+    if (event == events.end() || (arguments.size() != plain && !delayed)) {
         std::fputs(kUsage, stderr);
         return 2;
     }
     const int width = sized ? std::stoi(arguments[3]) : 0;
     const int height = sized ? std::stoi(arguments[4]) : 0;
+    const int delay_ms = delayed ? std::stoi(arguments.back().substr(1)) : 0;
     return with_window(arguments, [&](XSession& session, unsigned long window, std::string& error) {
         FirstPicture picture;
-        if (!session.first_picture(window, event->second, width, height, picture, error) ||
+        if (!session.first_picture(window, event->second, width, height, delay_ms, picture,
+                                   error) ||
             !write_png(arguments[1], picture.image, error)) {
             return false;
         }
@@ -333,6 +378,7 @@ int main(int argc, char** argv)
         {"geometry", {1, 1, geometry}},
         {"shot", {2, 3, shot}},
         {"close", {1, 1, close}},
+        {"icon", {2, 2, icon}},
         {"keys", {2, 2, keys}},
         {"wait-wm", {1, 1, wait_wm}},
         {"stats", {1, 1, stats}},
@@ -341,8 +387,8 @@ int main(int argc, char** argv)
         {"crop", {6, 6, crop}},
         {"maximize", {2, 2, maximize}},
         {"close-then-signal", {4, 4, close_then_signal}},
-        {"no-extents-wm", {1, 2, no_extents_wm}},
-        {"first-picture", {3, 5, first_picture}},
+        {"no-extents-wm", {1, 3, no_extents_wm}},
+        {"first-picture", {3, 6, first_picture}},
     };
     const Arguments arguments(argv + (argc > 1 ? 2 : 1), argv + argc);
     const auto found = argc > 1 ? commands.find(argv[1]) : commands.end();

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -33,7 +34,15 @@ class Events {
 public:
     Events(Display* display, int damage_base) : display_(display), damage_base_(damage_base) {}
 
-    bool is_damage(const XEvent& event) const { return event.type == damage_base_ + XDamageNotify; }
+    // Damage the server made once it had done this connection's request `serial` (an
+    // event carries the serial of the last request of this connection the server had
+    // done when it made it): the damage of presents the server took after the event, not
+    // of those it took before, however close in time.
+    bool is_damage(const XEvent& event) const
+    {
+        return event.type == damage_base_ + XDamageNotify && event.xany.serial >= since_;
+    }
+    void count_from(unsigned long serial) { since_ = serial; }
 
     // Waits for the next damage; false at the deadline. Other events are passed over.
     bool next_damage(Clock::time_point deadline)
@@ -77,6 +86,7 @@ public:
 private:
     Display* display_;
     int damage_base_;
+    unsigned long since_ = 0;
 };
 
 Window root_of(Display* display)
@@ -139,7 +149,7 @@ Window make_cover(Display* display, Window window)
 // Puts the cover over the window and leaves it there a while, then, right after a
 // present (seen through the open strip), takes it away. `before`: that present's end.
 bool uncover(Display* display, Window window, Events& events, Clock::time_point deadline,
-             std::optional<Clock::time_point>& before)
+             milliseconds delay, std::optional<Clock::time_point>& before)
 {
     const Window cover = make_cover(display, window);
     XMapRaised(display, cover);
@@ -148,6 +158,8 @@ bool uncover(Display* display, Window window, Events& events, Clock::time_point 
     while (events.next_damage(covered_until)) {
     }
     before = events.next_damage(deadline) ? events.quiet_after_damage(deadline) : std::nullopt;
+    std::this_thread::sleep_for(delay);
+    events.count_from(NextRequest(display));
     XDestroyWindow(display, cover);
     XSync(display, False);
     return before.has_value();
@@ -156,13 +168,16 @@ bool uncover(Display* display, Window window, Events& events, Clock::time_point 
 // Resizes the window's client area, right after a present; done once the server has
 // the new size.
 bool resize(Display* display, Window window, int width, int height, Events& events,
-            Clock::time_point deadline, std::optional<Clock::time_point>& before)
+            Clock::time_point deadline, milliseconds delay,
+            std::optional<Clock::time_point>& before)
 {
     XSelectInput(display, window, StructureNotifyMask);
     before = events.next_damage(deadline) ? events.quiet_after_damage(deadline) : std::nullopt;
     if (!before) {
         return false;
     }
+    std::this_thread::sleep_for(delay);
+    events.count_from(NextRequest(display));
     XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
     return events.next(
         [=](const XEvent& e) {
@@ -187,16 +202,16 @@ const char* event_name(WindowEvent event)
 
 // Makes the event happen; `before`: the end of the present it followed, if one was seen.
 bool make_happen(Display* display, Window window, WindowEvent event, int width, int height,
-                 Events& events, Clock::time_point deadline,
+                 milliseconds delay, Events& events, Clock::time_point deadline,
                  std::optional<Clock::time_point>& before)
 {
     switch (event) {
     case WindowEvent::restore:
         return restore(display, window, events, deadline);
     case WindowEvent::uncover:
-        return uncover(display, window, events, deadline, before);
+        return uncover(display, window, events, deadline, delay, before);
     case WindowEvent::resize:
-        return resize(display, window, width, height, events, deadline, before);
+        return resize(display, window, width, height, events, deadline, delay, before);
     }
     return false;
 }
@@ -216,7 +231,7 @@ bool read_first_picture(XSession& session, Window window, Events& events,
 } // namespace
 
 bool XSession::first_picture(unsigned long window, WindowEvent event, int width, int height,
-                             FirstPicture& out, std::string& error)
+                             int delay_ms, FirstPicture& out, std::string& error)
 {
     int damage_base = 0;
     int damage_error = 0;
@@ -232,7 +247,8 @@ bool XSession::first_picture(unsigned long window, WindowEvent event, int width,
     events.drop_queued();
     const Clock::time_point deadline = Clock::now() + kBound;
     std::optional<Clock::time_point> before;
-    bool done = make_happen(display_, window, event, width, height, events, deadline, before);
+    bool done = make_happen(display_, window, event, width, height, milliseconds(delay_ms), events,
+                            deadline, before);
     const Clock::time_point happened = Clock::now();
     done = done && read_first_picture(*this, window, events, deadline, happened, out, error);
     if (done && before) {

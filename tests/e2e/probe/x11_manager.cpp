@@ -17,6 +17,7 @@
 namespace {
 
 using probe::Clock;
+using SignalAt = XSession::SignalAt;
 
 // How long after the end of a signalled process its window's going is still looked for.
 constexpr std::chrono::milliseconds kCloseAfterEnd{1000};
@@ -95,8 +96,9 @@ void say(const std::string& line)
 // What the manager does with the first window it maps.
 class Manager {
 public:
-    Manager(Display* display, int damage_base, int signal)
-        : display_(display), damage_base_(damage_base), signal_(signal)
+    Manager(Display* display, int damage_base, int signal, SignalAt signal_at)
+        : display_(display), damage_base_(damage_base), signal_(signal), signal_at_(signal_at),
+          wm_state_(atom(display, "_NET_WM_STATE"))
     {
     }
 
@@ -133,6 +135,9 @@ public:
             gone(false);
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == first_) {
             gone(true);
+        } else if (event.type == ClientMessage && event.xclient.window == first_ &&
+                   event.xclient.message_type == wm_state_) {
+            state_asked(); // a maximise, say, which this manager never does
         }
     }
 
@@ -166,14 +171,31 @@ private:
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx", window);
         say(std::string("mapped ") + id);
-        if (first && signal_ != 0) {
-            const pid_t pid = owner(display_, window);
-            if (pid > 0 && kill(pid, signal_) == 0) {
-                signalled_at_ = Clock::now();
-                signalled_ = true;
-                watched_ = pid;
-                say("signalled " + std::to_string(pid));
-            }
+        if (first && signal_at_ == SignalAt::map) {
+            signal_owner();
+        }
+    }
+
+    void state_asked()
+    {
+        say("state asked");
+        if (signal_at_ == SignalAt::state_change) {
+            signal_owner();
+        }
+    }
+
+    // Sends the signal, once, to the first window's process.
+    void signal_owner()
+    {
+        if (signal_ == 0 || signalled_) {
+            return;
+        }
+        const pid_t pid = owner(display_, first_);
+        if (pid > 0 && kill(pid, signal_) == 0) {
+            signalled_at_ = Clock::now();
+            signalled_ = true;
+            watched_ = pid;
+            say("signalled " + std::to_string(pid));
         }
     }
 
@@ -208,6 +230,8 @@ private:
     Display* display_;
     int damage_base_;
     int signal_;
+    SignalAt signal_at_;
+    Atom wm_state_;
     Window first_ = None;
     Clock::time_point mapped_at_;
     bool pictured_ = false;
@@ -222,7 +246,8 @@ private:
 
 } // namespace
 
-bool XSession::manage_without_extents(int timeout_ms, int signal, std::string& error)
+bool XSession::manage_without_extents(int timeout_ms, int signal, SignalAt signal_at,
+                                      std::string& error)
 {
     int damage_base = 0;
     int damage_error = 0;
@@ -240,7 +265,7 @@ bool XSession::manage_without_extents(int timeout_ms, int signal, std::string& e
         return false;
     }
     say("ready");
-    Manager manager(display_, damage_base, signal);
+    Manager manager(display_, damage_base, signal, signal_at);
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!manager.done() && Clock::now() < deadline) {
         XEvent event;

@@ -150,6 +150,56 @@ bool XSession::sync(const char* what, std::string& error)
     return false;
 }
 
+bool XSession::icon(unsigned long window, int size, Image& out, bool& opaque, std::string& error)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display_, "_NET_WM_ICON", False);
+    const int status = XGetWindowProperty(display_, window, name, 0, 1L << 24, False, XA_CARDINAL,
+                                          &type, &format, &items, &left, &data);
+    if (status != Success || data == nullptr || format != 32) {
+        if (data != nullptr) {
+            XFree(data);
+        }
+        error = "the window has no _NET_WM_ICON";
+        return false;
+    }
+    // Entries of width, height and width x height ARGB pixels, one after another; Xlib
+    // hands 32-bit items out as longs.
+    const long* values = reinterpret_cast<const long*>(data);
+    bool found = false;
+    std::string sizes;
+    for (unsigned long at = 0; !found && at + 2 <= items;) {
+        const unsigned long width = static_cast<unsigned long>(values[at]);
+        const unsigned long height = static_cast<unsigned long>(values[at + 1]);
+        if (width == 0 || height == 0 || width * height > items - at - 2) {
+            break;
+        }
+        sizes += " " + std::to_string(width) + "x" + std::to_string(height);
+        if (width == static_cast<unsigned long>(size) && height == width) {
+            found = true;
+            out.width = out.height = size;
+            out.pixels.clear();
+            opaque = true;
+            for (unsigned long i = 0; i < width * height; ++i) {
+                const auto pixel = static_cast<std::uint32_t>(values[at + 2 + i]);
+                opaque = opaque && (pixel >> 24) == 0xFF;
+                out.pixels.push_back(pixel & 0xFFFFFF);
+            }
+        }
+        at += 2 + width * height;
+    }
+    XFree(data);
+    if (!found) {
+        error = "the window's _NET_WM_ICON has no " + std::to_string(size) + "x" +
+                std::to_string(size) + " entry (it has:" + sizes + ")";
+    }
+    return found;
+}
+
 bool XSession::geometry(unsigned long window, WindowGeometry& out, std::string& error)
 {
     Window root = None;

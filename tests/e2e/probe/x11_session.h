@@ -63,6 +63,9 @@ public:
     // Sends WM_PROTOCOLS / WM_DELETE_WINDOW as a window manager does, after checking
     // that the window takes part in that protocol.
     bool request_close(unsigned long window, std::string& error);
+    // The window's icon of `size` x `size` pixels among those its _NET_WM_ICON holds, as
+    // X8R8G8B8; `opaque` tells whether every pixel's alpha is 255. False when it has none.
+    bool icon(unsigned long window, int size, Image& out, bool& opaque, std::string& error);
     // request_close, then waits up to `timeout_ms` for the window's DestroyNotify and
     // returns as soon as it comes: the window is gone, its client may still be ending.
     bool close_and_await_destroy(unsigned long window, int timeout_ms, std::string& error);
@@ -81,16 +84,23 @@ public:
     // it mapped is destroyed. Prints "ready", then "mapped ID" for each window it maps and
     // "pictured MS" when that window is first drawn, MS after its map. With a `signal`
     // (not 0), sends it to the first mapped window's process (_NET_WM_PID) right after
-    // the map and prints "signalled PID", then "closed MS" once the window is unmapped or
-    // destroyed and "ended MS" once that process has ended, MS after the signal; it ends
-    // with that process. Takes its announcement back when it ends.
-    bool manage_without_extents(int timeout_ms, int signal, std::string& error);
+    // the map, or when that window first asks for a change of its state (_NET_WM_STATE: a
+    // maximise, which this manager never does), and prints "signalled PID", then "closed
+    // MS" once the window is unmapped or destroyed and "ended MS" once that process has
+    // ended, MS after the signal; it ends with that process. Prints "state asked" for each
+    // such request. Takes its announcement back when it ends.
+    enum class SignalAt { map, state_change };
+    bool manage_without_extents(int timeout_ms, int signal, SignalAt signal_at, std::string& error);
     // Makes `event` happen to the window (`width` x `height`: the size a resize asks for),
     // then reads the window's pixels right after the first present that follows: once its
     // damage has come and a few quiet milliseconds passed, well before the next present.
     // A window that shows its presents is first watched until one has ended, so that the
-    // event lands in the program's wait for the next.
-    bool first_picture(unsigned long window, WindowEvent event, int width, int height,
+    // event lands in the program's wait for the next, `delay_ms` later (a restore, whose
+    // window shows none, takes none): late in that wait, it comes close before the next
+    // present, as the program decides what to send. "First" is in the server's order: the
+    // damage of a present the server took before the event does not count, however soon
+    // before it came.
+    bool first_picture(unsigned long window, WindowEvent event, int width, int height, int delay_ms,
                        FirstPicture& out, std::string& error);
     // Counts KeyPress events delivered to the window, auto-repeats included, from the
     // moment it prints "ready" until a key went up and nothing followed for a while, or

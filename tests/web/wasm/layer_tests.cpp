@@ -8,8 +8,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -273,6 +275,24 @@ void client_area(HWND window)
     expect(show_client_rects(window, rects, 2, 8) == Shown::lost, "a lost canvas is told");
     expect(client_pixels(window, p) == Client::ready && p.picture == 0, "and forgets it");
     expect(show_client_rects(window, rects, 1, 9) == Shown::kept, "shown again");
+    // Every state change clears the canvas: the picture is forgotten, so that the next
+    // present sends all of it, not only what changed.
+    const std::pair<int, const char*> states[] = {{SW_SHOWMAXIMIZED, "maximised"},
+                                                  {SW_SHOWNORMAL, "restored"},
+                                                  {SW_MINIMIZE, "minimised"},
+                                                  {SW_RESTORE, "restored from minimised"}};
+    std::uint64_t picture = 9; // the picture shown last, while the window shows one
+    for (const auto& [command, what] : states) {
+        ShowWindow(window, command);
+        const Client client = client_pixels(window, p);
+        expect(client == Client::empty || (client == Client::ready && p.picture == 0),
+               std::string(what) + ": the picture is forgotten");
+        if (client == Client::ready) {
+            expect(show_client_rects(window, rects, 1, ++picture) == Shown::kept &&
+                       client_pixels(window, p) == Client::ready && p.picture == picture,
+                   std::string(what) + ": shown and kept");
+        }
+    }
     resize_page(640, 480);
     expect(client_pixels(window, p) == Client::ready && p.width == 640 && p.picture == 0,
            "a resize forgets the picture");

@@ -1,11 +1,12 @@
 // SDL's events become the messages the platform would post: key presses, size changes,
 // minimise and restore, and close requests. Each goes to the window it belongs to;
 // an event for no known window, or a key with no virtual-key code, is dropped.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 namespace {
 
 using standin::win32::detail::post;
+using standin::win32::detail::post_size;
 using standin::win32::detail::WindowRecord;
 
 struct EventState {
@@ -30,24 +31,10 @@ void translate_key(const SDL_KeyboardEvent& event)
                                      (event.keysym.mod & KMOD_CTRL) != 0);
 }
 
-// Posts WM_SIZE unless the window was told this very size last (SDL echoes the sizes
-// the layer itself sets).
-void post_size(HWND window, WPARAM kind, LPARAM size)
-{
-    WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record->size_reported && record->size_kind == kind && record->size == size) {
-        return;
-    }
-    record->size_reported = true;
-    record->size_kind = kind;
-    record->size = size;
-    post(window, WM_SIZE, kind, size);
-}
-
 // The kind of WM_SIZE for a window that is not minimised.
 WPARAM unminimized_kind(const WindowRecord& record)
 {
-    return standin::win32::detail::is_maximized(record.sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    return standin::win32::detail::is_maximized(record.frame->sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
 void post_close(HWND window)
@@ -105,6 +92,7 @@ void translate(const SDL_Event& event)
         events.after_close = event.window.event == SDL_WINDOWEVENT_CLOSE;
         break;
     case SDL_QUIT:
+        standin::win32::detail::check_wayland_connection(); // a lost display is no close
         if (!was_after_close) {
             translate_quit();
         }

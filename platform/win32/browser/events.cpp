@@ -2,8 +2,8 @@
 // window has the focus), auto-repeats included, a new client size from the frame's corner,
 // and the close button's request; a key with no virtual-key code is dropped.
 // KeyboardEvent.code names a key's place on the keyboard, as a USB HID usage does. And
-// Sleep, which gives control back to the browser.
-#include "win32/browser_layer.h"
+// Sleep's wait, which gives control back to the browser.
+#include "win32/browser/layer.h"
 #include "win32/key_usages.h"
 
 #include <emscripten/emscripten.h>
@@ -130,7 +130,7 @@ void translate(HWND window, const PageEvent& event)
         break;
     case PageEvent::Kind::resize:
         post_size(
-            window, find_window(window)->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+            window, find_window(window)->frame->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
             MAKELPARAM(static_cast<WORD>(event.size.width), static_cast<WORD>(event.size.height)));
         break;
     case PageEvent::Kind::close:
@@ -185,8 +185,12 @@ bool caps_lock_on()
 
 } // namespace standin::win32::detail
 
+namespace standin::win32::backend {
+
 // In a page the wait gives control back to the browser, which runs on meanwhile.
-void WINAPI Sleep(DWORD milliseconds)
+void wait(DWORD milliseconds)
 {
     emscripten_sleep(milliseconds);
 }
+
+} // namespace standin::win32::backend

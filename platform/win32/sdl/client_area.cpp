@@ -2,18 +2,13 @@
 // to the screen with SDL_UpdateWindowSurfaceRects. A window's picture is forgotten when SDL
 // reports an event after which the window system may have lost it, and when SDL hands out
 // another surface. Events are taken from the display twice per present, cheaply: before the
-// pixels are handed out, for what came while the device waited for the refresh, and after
-// they are sent, for what came while they went. On X11 the update ends in a round trip to
-// the server, so any loss the server caused before it drew them is known then.
+// pixels are handed out, for what came while the device waited for the refresh; right
+// before they are sent, after a round trip on X11, for what came while they were drawn
+// (the whole picture is sent then); and after they are sent, for what came while they
+// went. On X11 the update ends in a round trip to the server, so any loss the server
+// caused before it drew them is known then.
 #include "win32/client_area.h"
-#include "win32/layer.h"
-
-#include <SDL_syswm.h>
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
-#include <poll.h>
-#endif
+#include "win32/sdl/layer.h"
 
 #include <vector>
 
@@ -59,30 +54,6 @@ int forget_lost_pictures(void* /*context*/, SDL_Event* event)
     return 1;
 }
 
-// Whether the display may have events for the program that SDL has not taken yet. On X11,
-// `read` also asks whether the server has sent any (one poll of the connection, the
-// cheapest system call that can tell); without it only what is already in Xlib's queue
-// counts. Other drivers are always asked.
-bool events_waiting(SDL_Window* sdl, bool read)
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(sdl, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-        Display* display = info.info.x11.display;
-        if (XEventsQueued(display, QueuedAlready) > 0) {
-            return true;
-        }
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        return read && poll(&connection, 1, 0) > 0;
-    }
-#else
-    (void)sdl;
-    (void)read;
-#endif
-    return true;
-}
-
 // Takes the display's news, so that the watch above sees it now.
 void take_news(SDL_Window* sdl, bool read)
 {
@@ -90,7 +61,7 @@ void take_news(SDL_Window* sdl, bool read)
         client_area.watching = true; // SDL keeps it while video runs, until the process exits
         SDL_AddEventWatch(forget_lost_pictures, nullptr);
     }
-    if (events_waiting(sdl, read)) {
+    if (standin::win32::detail::events_waiting(sdl, read)) {
         SDL_PumpEvents();
     }
 }
@@ -142,7 +113,7 @@ Client client_pixels(HWND window, ClientPixels& out)
     if (record == nullptr) {
         return Client::gone;
     }
-    SDL_Window* sdl = record->sdl;
+    SDL_Window* sdl = record->frame->sdl;
     take_news(sdl, true);
     record = detail::find_window(window); // the watch may not remove it, but look again
     int width = 0;
@@ -155,8 +126,8 @@ Client client_pixels(HWND window, ClientPixels& out)
     if (surface == nullptr) {
         return Client::gone;
     }
-    if (!(key_of(surface) == record->surface_key)) {
-        record->surface_key = key_of(surface);
+    if (!(key_of(surface) == record->frame->surface_key)) {
+        record->frame->surface_key = key_of(surface);
         record->picture = 0;
     }
     if (direct(surface)) {
@@ -172,25 +143,44 @@ Client client_pixels(HWND window, ClientPixels& out)
 Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::uint64_t picture)
 {
     WindowRecord* record = detail::find_window(window);
-    SDL_Surface* surface = record != nullptr ? SDL_GetWindowSurface(record->sdl) : nullptr;
-    if (surface == nullptr || !(key_of(surface) == record->surface_key)) {
+    SDL_Surface* surface = record != nullptr ? SDL_GetWindowSurface(record->frame->sdl) : nullptr;
+    if (surface == nullptr || !(key_of(surface) == record->frame->surface_key)) {
         return Shown::failed; // not the surface client_pixels handed out
     }
     if (!direct(surface) && !convert_into(surface, rects, count)) {
         return Shown::failed;
     }
-    if (count > 0) {
-        std::vector<SDL_Rect>& sdl_rects = client_area.rects;
+    // The window may have lost what it showed while the pixels were drawn (another window
+    // over it gone, say): a round trip learns of every such loss the server made so far,
+    // and then the whole surface, which holds the whole picture, is sent rather than what
+    // changed. A loss the server makes after that, before it takes the pixels, is learnt
+    // of below, and told.
+    const bool was_shown = record->picture != 0;
+    detail::round_trip(record->frame->sdl);
+    take_news(record->frame->sdl, false);
+    record = detail::find_window(window);
+    if (record == nullptr) {
+        return Shown::failed;
+    }
+    std::vector<SDL_Rect>& sdl_rects = client_area.rects;
+    if (was_shown && record->picture == 0) {
+        sdl_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    } else {
         sdl_rects.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             const ClientRect& r = rects[i];
             sdl_rects[static_cast<std::size_t>(i)] = {r.left, r.top, r.right - r.left,
                                                       r.bottom - r.top};
         }
-        SDL_UpdateWindowSurfaceRects(record->sdl, sdl_rects.data(), count);
+    }
+    if (!sdl_rects.empty() &&
+        SDL_UpdateWindowSurfaceRects(record->frame->sdl, sdl_rects.data(),
+                                     static_cast<int>(sdl_rects.size())) != 0) {
+        record->picture = 0; // the surface went with a resize meanwhile: nothing was shown
+        return Shown::lost;
     }
     record->picture = picture;
-    take_news(record->sdl, false);
+    take_news(record->frame->sdl, false);
     record = detail::find_window(window);
     return record != nullptr && record->picture == picture ? Shown::kept : Shown::lost;
 }
@@ -207,10 +197,10 @@ double display_refresh_rate(HWND window)
         return 60.0;
     }
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(record->sdl, &mode) == 0 && mode.refresh_rate > 0) {
+    if (SDL_GetWindowDisplayMode(record->frame->sdl, &mode) == 0 && mode.refresh_rate > 0) {
         return mode.refresh_rate;
     }
-    const int display = SDL_GetWindowDisplayIndex(record->sdl);
+    const int display = SDL_GetWindowDisplayIndex(record->frame->sdl);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         return mode.refresh_rate;
     }

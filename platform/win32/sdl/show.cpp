@@ -1,11 +1,11 @@
-// ShowWindow: visibility, minimise, maximise and restore, and the frame. The size a
+// ShowWindow's part on SDL: the frame shown and hidden, minimise, maximise and restore. The size a
 // window is created with is its outer size; once the window manager has framed the
 // window (on its first show) the client area shrinks so that client plus frame is that
 // size and the frame's top-left corner is where the window was asked to be.
 // A show waits a bounded time for the window manager to map the window; when it has not
 // by then, ShowWindow returns all the same and the show is finished (SDL told, the frame
 // fitted) whenever the map comes, the window manager being asked again now and then.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <algorithm>
 
@@ -59,22 +59,22 @@ Borders wait_for_borders(SDL_Window* sdl)
 
 void fit_frame(WindowRecord& record)
 {
-    if (record.frame_fitted) {
+    if (record.frame->frame_fitted) {
         return;
     }
-    record.frame_fitted = true;
-    if (!standin::win32::detail::window_manager_running(record.sdl)) {
+    record.frame->frame_fitted = true;
+    if (!standin::win32::detail::window_manager_running(record.frame->sdl)) {
         return; // nothing will frame it: the client is the whole size
     }
-    const Borders b = wait_for_borders(record.sdl);
+    const Borders b = wait_for_borders(record.frame->sdl);
     if (b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0) {
         return;
     }
-    const int width = std::max(1, record.outer_width - b.left - b.right);
-    const int height = std::max(1, record.outer_height - b.top - b.bottom);
-    SDL_SetWindowSize(record.sdl, width, height);
-    SDL_SetWindowPosition(record.sdl, record.outer_origin.x + b.left,
-                          record.outer_origin.y + b.top);
+    const int width = std::max(1, record.frame->outer_width - b.left - b.right);
+    const int height = std::max(1, record.frame->outer_height - b.top - b.bottom);
+    SDL_SetWindowSize(record.frame->sdl, width, height);
+    SDL_SetWindowPosition(record.frame->sdl, record.frame->outer_origin.x + b.left,
+                          record.frame->outer_origin.y + b.top);
 }
 
 // A window whose class has the system arrow shows SDL's arrow (where the driver has one).
@@ -93,46 +93,16 @@ void show_cursor(const WindowRecord& record)
 
 void set_pending(WindowRecord& record, bool pending)
 {
-    record.map_pending = pending;
-    record.map_asked_at = record.map_checked_at = SDL_GetTicks64();
+    record.frame->map_pending = pending;
+    record.frame->map_asked_at = record.frame->map_checked_at = SDL_GetTicks64();
     shown.maps_pending = shown.maps_pending || pending;
-}
-
-void hide(HWND window)
-{
-    SendMessageW(window, WM_SHOWWINDOW, FALSE, 0);
-    if (WindowRecord* record = standin::win32::detail::find_window(window)) {
-        set_pending(*record, false);
-        if (standin::win32::detail::unmap_window(record->sdl)) {
-            SDL_HideWindow(record->sdl);
-        }
-        record->visible = false;
-    }
 }
 
 // The window is mapped (or the driver maps it itself): SDL learns so, and the frame is fitted.
 void finish_show(WindowRecord& record)
 {
-    SDL_ShowWindow(record.sdl);
+    SDL_ShowWindow(record.frame->sdl);
     fit_frame(record);
-}
-
-// Makes the window visible; false when its procedure destroyed it meanwhile.
-bool reveal(HWND window)
-{
-    SendMessageW(window, WM_SHOWWINDOW, TRUE, 0);
-    WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record == nullptr) {
-        return false;
-    }
-    record->visible = true;
-    if (standin::win32::detail::map_window(record->sdl) == MapResult::pending) {
-        set_pending(*record, true);
-    } else {
-        finish_show(*record);
-    }
-    show_cursor(*record);
-    return true;
 }
 
 // Changes the window's size state with `change`, then waits with a bound until the window
@@ -166,37 +136,39 @@ void resize_and_wait(SDL_Window* sdl, void (*change)(SDL_Window*))
 // again it is, and SDL's restore would unmaximise it.
 std::optional<WPARAM> restore(const WindowRecord& record)
 {
-    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    const Uint32 flags = SDL_GetWindowFlags(record.frame->sdl);
     if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
-        const MapResult map = standin::win32::detail::map_window(record.sdl);
+        const MapResult map = standin::win32::detail::map_window(record.frame->sdl);
         if (map == MapResult::pending) {
             return std::nullopt;
         }
-        if (map == MapResult::mapped && standin::win32::detail::is_maximized(record.sdl)) {
+        if (map == MapResult::mapped && standin::win32::detail::is_maximized(record.frame->sdl)) {
             return SIZE_MAXIMIZED;
         }
-        SDL_RestoreWindow(record.sdl);
+        SDL_RestoreWindow(record.frame->sdl);
         return SIZE_RESTORED;
     }
-    resize_and_wait(record.sdl, SDL_RestoreWindow);
+    resize_and_wait(record.frame->sdl, SDL_RestoreWindow);
     return SIZE_RESTORED;
 }
 
-// Applies the command's state; returns the WM_SIZE kind it leaves, or nothing when the
-// state did not change.
-std::optional<WPARAM> apply_state(const WindowRecord& record, int command)
+} // namespace
+
+namespace standin::win32::backend {
+
+std::optional<WPARAM> apply_state(WindowRecord& record, int command)
 {
-    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    const Uint32 flags = SDL_GetWindowFlags(record.frame->sdl);
     switch (command) {
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-        SDL_MinimizeWindow(record.sdl);
+        SDL_MinimizeWindow(record.frame->sdl);
         return SIZE_MINIMIZED;
     case SW_SHOWMAXIMIZED:
-        if (standin::win32::detail::is_maximized(record.sdl)) {
-            SDL_MaximizeWindow(record.sdl);
+        if (standin::win32::detail::is_maximized(record.frame->sdl)) {
+            SDL_MaximizeWindow(record.frame->sdl);
         } else {
-            resize_and_wait(record.sdl, SDL_MaximizeWindow);
+            resize_and_wait(record.frame->sdl, SDL_MaximizeWindow);
         }
         return SIZE_MAXIMIZED;
     case SW_RESTORE:
@@ -214,14 +186,32 @@ std::optional<WPARAM> apply_state(const WindowRecord& record, int command)
 
 WPARAM current_kind(const WindowRecord& record)
 {
-    const Uint32 flags = SDL_GetWindowFlags(record.sdl);
+    const Uint32 flags = SDL_GetWindowFlags(record.frame->sdl);
     if ((flags & SDL_WINDOW_MINIMIZED) != 0) {
         return SIZE_MINIMIZED;
     }
-    return standin::win32::detail::is_maximized(record.sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+    return standin::win32::detail::is_maximized(record.frame->sdl) ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
-} // namespace
+void hide_frame(WindowRecord& record)
+{
+    set_pending(record, false);
+    if (standin::win32::detail::unmap_window(record.frame->sdl)) {
+        SDL_HideWindow(record.frame->sdl);
+    }
+}
+
+void show_frame(WindowRecord& record)
+{
+    if (standin::win32::detail::map_window(record.frame->sdl) == MapResult::pending) {
+        set_pending(record, true);
+    } else {
+        finish_show(record);
+    }
+    show_cursor(record);
+}
+
+} // namespace standin::win32::backend
 
 namespace standin::win32::detail {
 
@@ -234,47 +224,22 @@ void follow_pending_maps()
     const Uint64 now = SDL_GetTicks64();
     for (HWND window : live_windows()) {
         WindowRecord* record = find_window(window);
-        if (!record->map_pending) {
+        if (!record->frame->map_pending) {
             continue;
         }
         shown.maps_pending = true;
-        if (now - record->map_checked_at < pending_check_ms) {
+        if (now - record->frame->map_checked_at < pending_check_ms) {
             continue;
         }
-        record->map_checked_at = now;
-        if (is_mapped(record->sdl)) {
-            record->map_pending = false;
+        record->frame->map_checked_at = now;
+        if (is_mapped(record->frame->sdl)) {
+            record->frame->map_pending = false;
             finish_show(*record);
-        } else if (now - record->map_asked_at >= pending_ask_ms) {
-            ask_map_again(record->sdl);
-            record->map_asked_at = now;
+        } else if (now - record->frame->map_asked_at >= pending_ask_ms) {
+            ask_map_again(record->frame->sdl);
+            record->frame->map_asked_at = now;
         }
     }
 }
 
 } // namespace standin::win32::detail
-
-BOOL WINAPI ShowWindow(HWND window, int showCommand)
-{
-    WindowRecord* record = standin::win32::detail::find_window(window);
-    if (record == nullptr || !standin::win32::detail::known_show_command(showCommand)) {
-        fail(record == nullptr ? ERROR_INVALID_WINDOW_HANDLE : ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const bool was_visible = record->visible;
-    if (showCommand == SW_HIDE) {
-        if (was_visible) {
-            hide(window);
-        }
-        return was_visible ? TRUE : FALSE;
-    }
-    if (!was_visible && !reveal(window)) {
-        return FALSE;
-    }
-    record = standin::win32::detail::find_window(window);
-    const std::optional<WPARAM> kind = apply_state(*record, showCommand);
-    if (kind || !was_visible) {
-        standin::win32::detail::send_size(window, kind.value_or(current_kind(*record)));
-    }
-    return was_visible ? TRUE : FALSE;
-}

@@ -1,22 +1,24 @@
 // What the layer asks of the X11 display beside SDL: whether a window manager frames the
 // windows (without one, a first show need not wait for frame extents that never come),
-// mapping and unmapping with a bound, and what happens when the display goes away or
-// refuses a request.
-#include "win32/layer.h"
+// mapping and unmapping with a bound, whether the connection has events SDL has not taken
+// yet, and what happens when the display goes away or refuses a request. On another of
+// SDL's drivers (Wayland, the headless ones), or an SDL built without X11, each of these
+// leaves the work to SDL.
+#include "win32/sdl/layer.h"
 
 #include <SDL_syswm.h>
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <unistd.h>
-#endif
+#include <poll.h>
 
-namespace standin::win32::detail {
+namespace {
 
-#if defined(SDL_VIDEO_DRIVER_X11)
+using namespace standin::win32::detail;
+
 // A window manager that follows the freedesktop hints names its check window on the root.
-static bool x11_window_manager_running(Display* display)
+bool x11_window_manager_running(Display* display)
 {
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) {
@@ -35,50 +37,21 @@ static bool x11_window_manager_running(Display* display)
     }
     return named;
 }
-#endif
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-// The name the program's lines start with: its window's title, as every other line of the
-// program begins "Our Direct3D Program: ". Read from SDL's own copy, no X request.
-static const char* program_name()
-{
-    for (HWND window : live_windows()) {
-        const WindowRecord* record = find_window(window);
-        if (record != nullptr && record->sdl != nullptr) {
-            return SDL_GetWindowTitle(record->sdl);
-        }
-    }
-    return "";
-}
-
-// One line on stderr, "NAME: what happened", then the process ends at once with exit
-// code 1, without the exit handlers, which would go on using the display.
-[[noreturn]] static void say_and_leave(const char* what)
-{
-    const char* name = program_name();
-    char line[320] = {};
-    const int length = SDL_snprintf(line, sizeof line, "%s%s%s\n", name, *name ? ": " : "", what);
-    const ssize_t written =
-        write(STDERR_FILENO, line, static_cast<size_t>(SDL_clamp(length, 0, 319)));
-    static_cast<void>(written);
-    _exit(1);
-}
-
 // Xlib's default ends the process with exit(), whose exit handlers would shut SDL down
 // over the dead connection and never return. Say so once and leave at once instead.
-static int display_lost(Display*)
+int display_lost(Display*)
 {
-    say_and_leave("the connection to the X display was lost");
+    leave_display_lost("the connection to the X display was lost");
 }
 
 // Whether the X resource is the window of one of the layer's windows.
-static bool is_window_of_ours(XID resource)
+bool is_window_of_ours(XID resource)
 {
     for (HWND window : live_windows()) {
         const WindowRecord* record = find_window(window);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (record != nullptr && SDL_GetWindowWMInfo(record->sdl, &info) == SDL_TRUE &&
+        if (record != nullptr && SDL_GetWindowWMInfo(record->frame->sdl, &info) == SDL_TRUE &&
             info.subsystem == SDL_SYSWM_X11 && info.info.x11.window == resource) {
             return true;
         }
@@ -90,7 +63,7 @@ static bool is_window_of_ours(XID resource)
 // and without the exit handlers that would go on using the window and abort. SDL sets its
 // own handler around the requests that may fail harmlessly, so only the unexpected come
 // here: most often, another client destroyed the window.
-static int request_refused(Display* display, XErrorEvent* event)
+int request_refused(Display* display, XErrorEvent* event)
 {
     char text[160] = {};
     XGetErrorText(display, event->error_code, text, sizeof text - 1);
@@ -101,40 +74,8 @@ static int request_refused(Display* display, XErrorEvent* event)
                  window_gone ? "the window was destroyed by another client"
                              : "the X display refused a request",
                  text, static_cast<int>(event->request_code));
-    say_and_leave(message);
+    leave_display_lost(message);
 }
-#endif
-
-void watch_display_connection()
-{
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (const char* driver = SDL_GetCurrentVideoDriver();
-        driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(display_lost);
-        XSetErrorHandler(request_refused);
-    }
-#endif
-}
-
-// Other window systems are taken to frame their windows.
-bool window_manager_running(SDL_Window* window)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
-        return false; // the headless drivers: nothing frames their windows
-    }
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (info.subsystem == SDL_SYSWM_X11) {
-        return x11_window_manager_running(info.info.x11.display);
-    }
-#endif
-    return true;
-}
-
-#if defined(SDL_VIDEO_DRIVER_X11)
-namespace {
-
 struct X11Window {
     Display* display = nullptr;
     Window window = 0;
@@ -205,11 +146,31 @@ bool await_notice(X11Window x, Bool (*notice)(Display*, XEvent*, XPointer), Uint
 }
 
 } // namespace
-#endif
+
+namespace standin::win32::detail {
+
+void watch_display_connection()
+{
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && SDL_strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(display_lost);
+        XSetErrorHandler(request_refused);
+    }
+}
+
+// Other window systems are taken to frame their windows.
+bool window_manager_running(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) {
+        return false; // the headless drivers: nothing frames their windows
+    }
+    return info.subsystem != SDL_SYSWM_X11 || x11_window_manager_running(info.info.x11.display);
+}
 
 MapResult map_window(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
     X11Window x;
     if (!x11_window(window, x)) {
         return MapResult::not_x11;
@@ -221,43 +182,28 @@ MapResult map_window(SDL_Window* window)
     XFlush(x.display);
     return await_notice(x, is_map_notify, map_wait_ms, map_ask_again_ms) ? MapResult::mapped
                                                                          : MapResult::pending;
-#else
-    static_cast<void>(window);
-    return MapResult::not_x11;
-#endif
 }
 
 void ask_map_again(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
     X11Window x;
     if (x11_window(window, x)) {
         XMapRaised(x.display, x.window);
         XFlush(x.display);
     }
-#else
-    static_cast<void>(window);
-#endif
 }
 
 bool is_mapped(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
     X11Window x;
     return !x11_window(window, x) || x11_mapped(x);
-#else
-    static_cast<void>(window);
-    return true;
-#endif
 }
 
 bool is_maximized(SDL_Window* window)
 {
-    const bool sdl_says = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
-#if defined(SDL_VIDEO_DRIVER_X11)
     X11Window x;
     if (!x11_window(window, x)) {
-        return sdl_says;
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
     }
     const Atom state = XInternAtom(x.display, "_NET_WM_STATE", True);
     if (state == None) {
@@ -286,14 +232,10 @@ bool is_maximized(SDL_Window* window)
         XFree(data);
     }
     return has_vertical && has_horizontal;
-#else
-    return sdl_says;
-#endif
 }
 
 bool unmap_window(SDL_Window* window)
 {
-#if defined(SDL_VIDEO_DRIVER_X11)
     X11Window x;
     if (!x11_window(window, x)) {
         return true;
@@ -304,10 +246,73 @@ bool unmap_window(SDL_Window* window)
     XWithdrawWindow(x.display, x.window, DefaultScreen(x.display));
     XFlush(x.display);
     return !was_mapped || await_notice(x, is_unmap_notify, unmap_wait_ms, 0);
-#else
-    static_cast<void>(window);
-    return true;
-#endif
+}
+
+bool events_waiting(SDL_Window* window, bool read)
+{
+    X11Window x;
+    if (!x11_window(window, x)) {
+        return true;
+    }
+    if (XEventsQueued(x.display, QueuedAlready) > 0) {
+        return true;
+    }
+    pollfd connection{ConnectionNumber(x.display), POLLIN, 0};
+    return read && poll(&connection, 1, 0) > 0;
+}
+
+void round_trip(SDL_Window* window)
+{
+    X11Window x;
+    if (x11_window(window, x)) {
+        XSync(x.display, False);
+    }
 }
 
 } // namespace standin::win32::detail
+
+#else
+
+namespace standin::win32::detail {
+
+void watch_display_connection() {}
+
+bool window_manager_running(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE;
+}
+
+MapResult map_window(SDL_Window* /*window*/)
+{
+    return MapResult::not_x11;
+}
+
+void ask_map_again(SDL_Window* /*window*/) {}
+
+bool is_mapped(SDL_Window* /*window*/)
+{
+    return true;
+}
+
+bool is_maximized(SDL_Window* window)
+{
+    return (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool unmap_window(SDL_Window* /*window*/)
+{
+    return true;
+}
+
+bool events_waiting(SDL_Window* /*window*/, bool /*read*/)
+{
+    return true;
+}
+
+void round_trip(SDL_Window* /*window*/) {}
+
+} // namespace standin::win32::detail
+
+#endif

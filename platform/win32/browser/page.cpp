@@ -1,7 +1,7 @@
 // The browser backend's calls into the page: the JavaScript object Module.page that draws
 // the window's frame, holds its canvas and queues what the person does (web/page.js; under
 // node a test's stand-in with the same members). Only this file speaks JavaScript.
-#include "win32/browser_layer.h"
+#include "win32/browser/layer.h"
 
 #include <emscripten/emscripten.h>
 

@@ -1,9 +1,11 @@
-// What the layer asks a Wayland compositor before SDL starts on it. SDL 2.26's Wayland
+// What the layer asks a Wayland compositor before SDL starts on it, and whether SDL's
+// connection to it failed. SDL 2.26's Wayland
 // video crashes at start on a compositor without a seat (it takes the seat's input as
 // given), and a compositor without an output can show no window: either is refused with
 // its reason instead. The question is asked with a bound, as every wait of the layer.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
+#include <SDL_syswm.h>
 #include <poll.h>
 #include <wayland-client.h>
 
@@ -109,6 +111,29 @@ std::string wayland_refusal()
         return "the Wayland compositor has no seat (no keyboard or pointer), which SDL needs";
     }
     return {};
+}
+
+} // namespace standin::win32::detail
+
+namespace standin::win32::detail {
+
+// SDL reports a failed Wayland connection as a quit request, and nothing else: the display
+// says whether its connection failed.
+void check_wayland_connection()
+{
+    for (HWND window : live_windows()) {
+        const WindowRecord* record = find_window(window);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (record == nullptr || SDL_GetWindowWMInfo(record->frame->sdl, &info) != SDL_TRUE) {
+            continue;
+        }
+        if (info.subsystem == SDL_SYSWM_WAYLAND &&
+            wl_display_get_error(info.info.wl.display) != 0) {
+            leave_display_lost("the connection to the Wayland display was lost");
+        }
+        return;
+    }
 }
 
 } // namespace standin::win32::detail

@@ -1,10 +1,11 @@
-// Inside the window layer's browser backend only: what its pieces (windows, events, the
-// client area, the page) tell each other, beside what every backend shares
-// (layer_shared.h). The window is the page's one frame, its client area a canvas; the page
-// (web/page.js, or a test's stand-in for it) is the JavaScript object Module.page.
+// Inside the window layer's browser backend only: a window's frame, and what the backend's
+// pieces (frame, events, the client area, the page) tell each other, beside the hooks every
+// backend provides (backend.h). The window is the page's one frame, its client area a
+// canvas; the page (web/page.js, or a test's stand-in for it) is the JavaScript object
+// Module.page.
 #pragma once
 
-#include "win32/layer_shared.h"
+#include "win32/backend.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace standin::win32::detail {
 
-// browser_page.cpp: the calls into the page.
+// page.cpp: the calls into the page.
 struct PageSize {
     int width = 0;
     int height = 0;
@@ -54,31 +55,26 @@ bool page_put(const std::uint8_t* rgba, int width, int height, const int* rects,
 // Waits for the page's next animation frame, giving control back to the browser meanwhile.
 void page_wait_frame();
 
-// browser_windows.cpp: the table of live windows (the page shows one at a time). A record's
-// address is good until the next call that may run a window procedure.
-struct WindowRecord {
-    ClassInfo window_class;
-    DWORD style = 0;
-    bool visible = false;
-    bool dying = false;
+} // namespace standin::win32::detail
+
+namespace standin::win32::backend {
+
+// frame.cpp: the page's frame as a window's: its state, and the canvas size the picture it
+// shows was shown at.
+struct Frame {
     bool minimized = false;
     bool maximized = false;
-    // The WM_SIZE the window was told last, so the page's echo of it is not sent twice.
-    bool size_reported = false;
-    WPARAM size_kind = 0;
-    LPARAM size = 0;
-    // The picture Present last showed in it (win32/client_area.h), 0 once it may be lost,
-    // and the canvas size it was shown at.
-    std::uint64_t picture = 0;
-    PageSize shown_size;
+    detail::PageSize shown_size;
 };
-WindowRecord* find_window(HWND window);
-// The window the page shows, or null.
-HWND page_window();
-// Posts WM_SIZE unless the window was told this very size last.
-void post_size(HWND window, WPARAM kind, LPARAM size);
 
-// browser_events.cpp: a KeyboardEvent.code to its USB HID usage, or 0 for none.
+} // namespace standin::win32::backend
+
+namespace standin::win32::detail {
+
+// frame.cpp: the window the page shows, or null.
+HWND page_window();
+
+// events.cpp: a KeyboardEvent.code to its USB HID usage, or 0 for none.
 int usage_from_code(const std::string& code);
 
 } // namespace standin::win32::detail

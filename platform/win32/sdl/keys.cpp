@@ -2,7 +2,7 @@
 // the shared key map (key_map.cpp) turns into the platform's codes; and the Caps Lock state
 // TranslateMessage asks for.
 #include "win32/key_usages.h"
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 namespace {
 

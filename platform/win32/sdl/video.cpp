@@ -3,7 +3,7 @@
 // would otherwise fall back to its invisible offscreen driver and the program would run
 // unseen. The dummy and offscreen drivers are used only when SDL_VIDEODRIVER names them.
 // It also picks the window surface the device presents into, per driver.
-#include "win32/layer.h"
+#include "win32/sdl/layer.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -5,13 +5,41 @@
 // Presents are paced by the page's animation frames: the wait gives control back to the
 // browser, so the loop runs one frame per animation frame, and none in a hidden page, which
 // gets no animation frames.
-#include "win32/browser_layer.h"
 #include "win32/client_area.h"
+#include "win32/browser/layer.h"
 
 #include <cstring>
 
+// X8R8G8B8 (bytes B, G, R, X in memory) to R, G, B, A with A opaque, four pixels at a time
+// with SIMD128 where the build has it; the number of pixels converted.
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+
+namespace {
+
+int convert_fours(const std::uint32_t* from, std::uint32_t* to, int count)
+{
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const v128_t p = wasm_v128_load(from + i);
+        const v128_t swapped =
+            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(to + i, wasm_v128_or(swapped, opaque));
+    }
+    return i;
+}
+
+} // namespace
+#else
+namespace {
+
+int convert_fours(const std::uint32_t* /*from*/, std::uint32_t* /*to*/, int /*count*/)
+{
+    return 0;
+}
+
+} // namespace
 #endif
 
 namespace {
@@ -27,21 +55,10 @@ struct ClientAreaState {
 
 ClientAreaState client_area;
 
-// X8R8G8B8 (bytes B, G, R, X in memory) to R, G, B, A with A opaque; four pixels at a time
-// with SIMD128.
+// The same, the rest of a row after the fours.
 void convert_row(const std::uint32_t* from, std::uint32_t* to, int count)
 {
-    int i = 0;
-#if defined(__wasm_simd128__)
-    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-        const v128_t p = wasm_v128_load(from + i);
-        const v128_t swapped =
-            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-        wasm_v128_store(to + i, wasm_v128_or(swapped, opaque));
-    }
-#endif
-    for (; i < count; ++i) {
+    for (int i = convert_fours(from, to, count); i < count; ++i) {
         const std::uint32_t p = from[i];
         to[i] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
     }
@@ -71,11 +88,11 @@ Client client_pixels(HWND window, ClientPixels& out)
         return Client::gone;
     }
     const PageSize size = detail::page_client_size();
-    if (detail::page_take_lost() || !same(size, record->shown_size)) {
+    if (detail::page_take_lost() || !same(size, record->frame->shown_size)) {
         record->picture = 0;
-        record->shown_size = size;
+        record->frame->shown_size = size;
     }
-    if (!record->visible || record->minimized || size.width <= 0 || size.height <= 0) {
+    if (!record->visible || record->frame->minimized || size.width <= 0 || size.height <= 0) {
         return Client::empty;
     }
     const std::size_t count = static_cast<std::size_t>(size.width) * size.height;
@@ -88,7 +105,7 @@ Client client_pixels(HWND window, ClientPixels& out)
 Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::uint64_t picture)
 {
     WindowRecord* record = detail::find_window(window);
-    const PageSize size = record != nullptr ? record->shown_size : PageSize{};
+    const PageSize size = record != nullptr ? record->frame->shown_size : PageSize{};
     if (record == nullptr || !same(size, detail::page_client_size()) ||
         client_area.pixels.size() != static_cast<std::size_t>(size.width) * size.height) {
         return Shown::failed; // not the client area client_pixels handed out
