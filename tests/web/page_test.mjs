@@ -15,6 +15,9 @@ import { difference, readPng, writePng } from "./png.mjs";
 const [check, buildDir, capture] = process.argv.slice(2).map((a, i) => (i ? resolve(a) : a));
 const singleFile = pathToFileURL(join(buildDir, "wireletter.html")).href;
 const message = "document.querySelector('.message').textContent";
+// The probe program's page (wasm/probe_program.cpp), doing what `fragment` says.
+const probe = (fragment = "") =>
+    pathToFileURL(join(buildDir, "tests/web/wasm/probe.html")).href + (fragment ? "#" + fragment : "");
 
 class Failure extends Error {}
 function expect(condition, text) {
@@ -78,7 +81,7 @@ const checks = {
             bar: document.querySelector('.title').textContent,
             width: document.querySelector('canvas').width,
             height: document.querySelector('canvas').height,
-            focused: document.activeElement === document.getElementById('window') })`);
+            focused: document.activeElement === document.querySelector('.client') })`);
         expect(looks.title === "Our Direct3D Program", `page title ${looks.title}`);
         expect(looks.bar === "Our Direct3D Program", `title bar ${looks.bar}`);
         expect(looks.width === 800 && looks.height === 600,
@@ -205,8 +208,18 @@ const failures = {
                        "The program ended with exit code 1." };
     },
     async trap() {
-        return { url: pathToFileURL(join(buildDir, "tests/web/wasm/trap.html")).href, before: [],
-                 says: "The program stopped: RuntimeError: unreachable" };
+        return { url: probe("trap"), before: [], says: "The program stopped: RuntimeError: unreachable" };
+    },
+    async abort() {
+        return { url: probe("abort"), before: [], says: "The program stopped: it called abort()." };
+    },
+    async exception() {
+        return { url: probe("throw"), before: [],
+                 says: "The program stopped: a C++ exception it did not catch: " +
+                       "std::runtime_error: the probe's own failure." };
+    },
+    async exit() {
+        return { url: probe("exit"), before: [], says: "The program ended with exit code 3." };
     },
 };
 
