@@ -338,6 +338,7 @@ function makePage(document) {
         });
     }
     labelButtons();
+    layout();
     listenToTitle(bar, page, place, layout, focusClient);
     listenToCorner(grip, canvas, page, place, layout, root);
     const releasePad = listenToPad(pad, page);
@@ -356,7 +357,8 @@ function makePage(document) {
 // The title bar: dragged it moves the frame within the page; double-clicked it maximises or
 // restores; clicked while minimised it restores.
 function listenToTitle(bar, page, place, layout, focusClient) {
-    const onTitle = (event) => !event.target.closest("button");
+    // (The path the event took, as a button's icon may be replaced while it is handled.)
+    const onTitle = (event) => !event.composedPath().some((e) => e.localName === "button");
     let drag = null;
     bar.addEventListener("pointerdown", (event) => {
         if (!onTitle(event) || event.button !== 0) {
