@@ -278,6 +278,19 @@ function makePage(document) {
         frame.style.left = x + "px";
         frame.style.top = y + "px";
         frame.style.transform = scale < 1 ? `scale(${scale})` : "";
+        placePad(width, height);
+    }
+
+    // The pad stands below the normal frame where there is room (a phone held upright), else
+    // in the viewport's corner, over the picture if need be.
+    function placePad(width, height) {
+        const r = frame.getBoundingClientRect();
+        const top = r.bottom + 16;
+        const below = page.state === normal && top + pad.offsetHeight + 12 <= height;
+        const left = Math.min(width - pad.offsetWidth - 12, (r.left + r.right - pad.offsetWidth) / 2);
+        pad.style.top = below ? top + "px" : "";
+        pad.style.left = below ? Math.max(12, left) + "px" : "";
+        pad.style.right = pad.style.bottom = below ? "auto" : "";
     }
 
     function focusClient() {
