@@ -7,8 +7,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -41,27 +39,19 @@ struct ThrownHeader {
     std::uint8_t rethrown;
 };
 
-std::string type_name(const std::type_info& type)
-{
-    int status = 0;
-    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && readable != nullptr ? readable : type.name();
-    std::free(readable);
-    return name;
-}
-
 } // namespace
 
-// The exception's type and, for a std::exception, its message: "std::runtime_error: what".
+// A std::exception's message; for another type, its name as the compiler writes it (the
+// runtime's demangler would add half again to the program's size).
 extern "C" EMSCRIPTEN_KEEPALIVE void describe_exception(std::uintptr_t address)
 {
     void* object = reinterpret_cast<void*>(address);
     const auto* header = static_cast<const ThrownHeader*>(object) - 1;
-    std::string text = type_name(*header->type);
     if (__cxa_can_catch(&typeid(std::exception), header->type, &object) != 0) {
-        text += std::string(": ") + static_cast<const std::exception*>(object)->what();
+        tell_page_exception(static_cast<const std::exception*>(object)->what());
+    } else {
+        tell_page_exception((std::string("of type ") + header->type->name()).c_str());
     }
-    tell_page_exception(text.c_str());
 }
 
 int main()

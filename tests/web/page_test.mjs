@@ -178,7 +178,11 @@ const failures = {
     async exception() {
         return { url: probe("throw"), before: [],
                  says: "The program stopped: a C++ exception it did not catch: " +
-                       "std::runtime_error: the probe's own failure." };
+                       "the probe's own failure." };
+    },
+    async "exception-int"() {
+        return { url: probe("throw-int"), before: [],
+                 says: "The program stopped: a C++ exception it did not catch: of type i." };
     },
     async exit() {
         return { url: probe("exit"), before: [], says: "The program ended with exit code 3." };

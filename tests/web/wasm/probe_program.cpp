@@ -2,7 +2,8 @@
 // says what it does. With none it opens the window as the demo does and prints each WM_SIZE
 // and key message its window procedure gets ("WM_SIZE kind width height", "WM_KEYDOWN vk
 // repeat", "WM_KEYUP vk"), drawing nothing, until the window is closed. With #trap, #abort,
-// #throw or #exit it fails that way inside its loop, after a few animation frames.
+// #throw (a std::runtime_error), #throw-int or #exit it fails that way inside its loop, after
+// a few animation frames.
 #include "win32/client_area.h"
 #include "win32/win32.h"
 
@@ -52,6 +53,8 @@ void fail(const std::string& how)
         std::abort();
     } else if (how == "throw") {
         throw std::runtime_error("the probe's own failure");
+    } else if (how == "throw-int") {
+        throw 7;
     } else if (how == "exit") {
         std::exit(3);
     }
