@@ -35,8 +35,10 @@ function makePage(document) {
     const frame = document.getElementById("window");
     const bar = frame.querySelector(".bar");
     const title = frame.querySelector(".title");
-    const buttons = { minimize: bar.querySelector(".minimize"), maximize: bar.querySelector(".maximize"),
-                      close: bar.querySelector(".close") };
+    const buttons = {};
+    for (const name of ["minimize", "maximize", "close"]) {
+        buttons[name] = bar.querySelector("." + name);
+    }
     const client = frame.querySelector(".client");
     const canvas = frame.querySelector("canvas");
     const grip = frame.querySelector(".grip");
@@ -56,7 +58,7 @@ function makePage(document) {
         canvas: canvas,
         context: null,
         events: [],
-        presents: 0, // counted by the window layer: the canvas shows frame `presents`
+        presents: 0, // pictures put on the canvas, counted by the window layer
         frames: 0, // animation frames the program waited for, one a frame it drew
         memory: 0, // the program's memory in bytes, as the window layer last said
         heap: 0, // the bytes its heap holds in use, as the window layer last said
@@ -123,7 +125,8 @@ function makePage(document) {
         resizeClient(width, height) {
             width = Math.max(smallestClientWidth(), Math.min(largestSide, Math.round(width)));
             height = Math.max(0, Math.min(largestSide, Math.round(height)));
-            if (!open || page.state !== normal || (width === canvas.width && height === canvas.height)) {
+            const same = width === canvas.width && height === canvas.height;
+            if (!open || page.state !== normal || same) {
                 return;
             }
             setClientSize(width, height);
@@ -216,7 +219,8 @@ function makePage(document) {
             return;
         }
         applyState(state);
-        page.events.push({ kind: "state", state: state, width: canvas.width, height: canvas.height });
+        page.events.push({ kind: "state", state: state, width: canvas.width,
+                           height: canvas.height });
         if (state === minimized) {
             releasePad();
         }
@@ -287,7 +291,8 @@ function makePage(document) {
         const r = frame.getBoundingClientRect();
         const top = r.bottom + 16;
         const below = page.state === normal && top + pad.offsetHeight + 12 <= height;
-        const left = Math.min(width - pad.offsetWidth - 12, (r.left + r.right - pad.offsetWidth) / 2);
+        const left = Math.min(width - pad.offsetWidth - 12,
+                              (r.left + r.right - pad.offsetWidth) / 2);
         pad.style.top = below ? top + "px" : "";
         pad.style.left = below ? Math.max(12, left) + "px" : "";
         pad.style.right = pad.style.bottom = below ? "auto" : "";
