@@ -6,7 +6,6 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
-
 #include <malloc.h>
 
 namespace {
