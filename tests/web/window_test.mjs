@@ -280,7 +280,8 @@ const checks = {
     },
 
     // A phone: the page at scale 1, the frame whole on its screen with its 800 x 600 client,
-    // the line for a touch screen, and the pad, each button moving the picture as its key.
+    // the line for a touch screen, and the pad, each button moving the picture as its key;
+    // the title bar's buttons take a tap.
     async phone(page) {
         await framesPast(page, 10);
         const l = await looks(page);
@@ -304,6 +305,17 @@ const checks = {
             expectCaptured(await page.canvas(), ["--keys", `2:${pressed.join(",")}`], false,
                            `the pad's ${name}`);
         }
+        // A tap on Maximize: the frame fills the screen, the picture is the capture's at the
+        // client's size, the pad over it.
+        const maximize = await page.box(".maximize");
+        await page.tap(maximize.x, maximize.y);
+        await framesPast(page, 3);
+        const m = await looks(page);
+        expect(m.left === 0 && m.top === 0 && m.right === m.width && m.bottom === m.height,
+               `maximised by a tap: the frame at ${m.left},${m.top} to ${m.right},${m.bottom}`);
+        const shown = await page.canvas();
+        expectCaptured(shown, ["--keys", `2:${pressed.join(",")}`, "--resize",
+                               `2:${shown.width}x${shown.height}`], true, "maximised by a tap");
     },
 
     // A pad button held: one key-down, then repeats after the keyboard's delay at its rate,
