@@ -1,8 +1,10 @@
 // CPU of a running program as its processes' ticks (/proc/PID/stat: user and system time)
 // over SECONDS, in % of one core:
-//   node cpu.mjs page HTML SECONDS   the page in headless Chromium (HTML may end in a
+//   node cpu.mjs page HTML SECONDS [STATE]
+//                                    the page in headless Chromium (HTML may end in a
 //                                    ?query), every process of the browser, at the frame
-//                                    rate its animation frames give
+//                                    rate its animation frames give; STATE "minimized" or
+//                                    "maximized" puts the window so first, as its button does
 //   node cpu.mjs pids SECONDS PID... the first process, and all of them (the native
 //                                    program, and with its X server)
 // Prints one line: the % of one core, and for the page its frames per second.
@@ -46,11 +48,15 @@ function used(before, after) {
     return sum;
 }
 
-async function page(html, seconds) {
+async function page(html, seconds, state) {
     const [file, query] = html.split("?");
     const p = await Page.open(pathToFileURL(resolve(file)).href + (query ? `?${query}` : ""));
     try {
         await sleep(2000); // started, compiled, drawing
+        if (state === "minimized" || state === "maximized") {
+            await p.evaluate(`document.getElementById('window').__page.${state.slice(0, -1)}()`);
+            await sleep(500);
+        }
         const group = p.browser.child.pid; // the browser leads a process group of its own
         const start = [groupTicks(group), await p.presents(), Date.now()];
         await sleep(seconds * 1000);
@@ -76,7 +82,7 @@ async function pids(seconds, list) {
 
 const [mode, ...rest] = process.argv.slice(2);
 if (mode === "page") {
-    await page(rest[0], Number(rest[1]));
+    await page(rest[0], Number(rest[1]), rest[2]);
 } else {
     await pids(Number(rest[0]), rest.slice(1));
 }

@@ -1,8 +1,8 @@
 // The web tests' fixture: the program's page in headless Chromium, driven in real time (a
 // page paced by animation frames draws nothing under a virtual time budget). It records
 // what the page writes to its console and the animation frames it asks for, reads the
-// canvas with the number of the frame it shows, and presses keys and drags the mouse as a
-// person would.
+// canvas with the number of the frame it shows, and presses keys, drags the mouse and
+// touches the screen as a person would, on a desktop or, emulated, on a phone.
 import { Browser } from "./chromium.mjs";
 
 // Runs before the page's own scripts: counts requestAnimationFrame calls.
@@ -15,10 +15,18 @@ const countFrames = `
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export class Page {
-    static async open(url, { before = [], width = 1280, height = 900 } = {}) {
+    // `phone` emulates one (its screen in CSS pixels, touch, no mouse) from the start.
+    static async open(url, { before = [], width = 1280, height = 900, phone = null } = {}) {
         const browser = await Browser.launch({ width, height });
         const page = new Page(browser);
         try {
+            if (phone !== null) {
+                await browser.send("Emulation.setDeviceMetricsOverride",
+                                   { width: phone.width, height: phone.height,
+                                     deviceScaleFactor: phone.scale ?? 3, mobile: true });
+                await browser.send("Emulation.setTouchEmulationEnabled",
+                                   { enabled: true, maxTouchPoints: 5 });
+            }
             await page.start(url, [countFrames, ...before]);
         } catch (error) {
             await browser.close();
@@ -89,8 +97,15 @@ export class Page {
         return this.evaluate("document.getElementById('window').__page?.presents ?? -1");
     }
 
+    // The lines the page's program printed (console.log), oldest first.
+    printed() {
+        return this.console.filter((line) => line.startsWith("log: ")).map((line) => line.slice(5));
+    }
+
     // The canvas's pixels as { frame, width, height, rgb }, read in one task, between two
-    // animation frames: `frame` is the frame the canvas shows.
+    // animation frames: `frame` is the frame the canvas shows. The program, suspended in
+    // Present's wait for the next animation frame, put the frame of the wait before it: a
+    // minimised window draws frames but puts none.
     async canvas() {
         const value = await this.evaluate(`(() => {
             const page = document.getElementById('window').__page;
@@ -100,7 +115,7 @@ export class Page {
             for (let i = 0; i < data.length; i += 0x8000) {
                 text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
             }
-            return { frame: page.presents, width: c.width, height: c.height, rgba: btoa(text) };
+            return { frame: page.frames - 1, width: c.width, height: c.height, rgba: btoa(text) };
         })()`);
         const rgba = Buffer.from(value.rgba, "base64");
         const rgb = Buffer.alloc(value.width * value.height * 3);
@@ -120,10 +135,53 @@ export class Page {
         }
     }
 
-    async mouse(type, x, y) {
+    // A key pressed and released that types `text` too (Enter, Space), as buttons act on.
+    async type(code, key, text, windowsVirtualKeyCode) {
+        await this.browser.send("Input.dispatchKeyEvent",
+                                { type: "keyDown", code, key, text, windowsVirtualKeyCode });
+        await this.browser.send("Input.dispatchKeyEvent",
+                                { type: "keyUp", code, key, windowsVirtualKeyCode });
+    }
+
+    async tab(shift = false) {
+        await this.press("Tab", "Tab", { modifiers: shift ? 8 : 0, windowsVirtualKeyCode: 9 });
+    }
+
+    async mouse(type, x, y, clickCount = 1) {
         await this.browser.send("Input.dispatchMouseEvent",
                                 { type, x, y, button: "left", buttons: type === "mouseReleased" ? 0 : 1,
-                                  clickCount: 1 });
+                                  clickCount });
+    }
+
+    async click(x, y, clickCount = 1) {
+        await this.mouse("mousePressed", x, y, clickCount);
+        await this.mouse("mouseReleased", x, y, clickCount);
+    }
+
+    async doubleClick(x, y) {
+        await this.click(x, y, 1);
+        await this.click(x, y, 2);
+    }
+
+    // A finger down at (x, y), and up again.
+    async touch(type, x, y) {
+        await this.browser.send("Input.dispatchTouchEvent",
+                                { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+    }
+
+    async tap(x, y) {
+        await this.touch("touchStart", x, y);
+        await this.touch("touchEnd", x, y);
+    }
+
+    // The role and accessible name of the focused element, as assistive technology gets them.
+    async focused() {
+        const { result } = await this.browser.send("Runtime.evaluate",
+                                                   { expression: "document.activeElement" });
+        const { nodes } = await this.browser.send("Accessibility.getPartialAXTree",
+                                                  { objectId: result.objectId, fetchRelatives: false });
+        const node = nodes.find((n) => !n.ignored) ?? nodes[0];
+        return { role: node.role?.value, name: node.name?.value };
     }
 
     // Where an element of the frame lies: its centre and its box, in CSS pixels.

@@ -1,63 +1,19 @@
 // The program's page in headless Chromium, driven in real time over the DevTools protocol,
 // one check a run:
 //   node page_test.mjs CHECK BUILD_DIR CAPTURE
-// BUILD_DIR is the browser build (wireletter.html, site/, tests/web/wasm/trap.html), CAPTURE
-// the native capture tool, whose frames are the reference: the canvas shows frame
-// page.presents, drawn with angle presents - 1, as the capture's frame of that number.
-import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+// BUILD_DIR is the browser build (wireletter.html, site/, tests/web/wasm/probe.html), CAPTURE
+// the native capture tool, whose frames are the reference: the canvas shows the frame drawn
+// with angle N - 1 as the capture's frame N. The window's handling (its title bar, the
+// keyboard, a phone) is window_test.mjs's.
+import { spawn } from "node:child_process";
+import { join } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { Page, sleep } from "./page_fixture.mjs";
-import { difference, readPng, writePng } from "./png.mjs";
+import { buildDir, check, expect, expectCaptured, Failure, framesPast, message, pageObject,
+         probe, singleFile } from "./checking.mjs";
 
-const [check, buildDir, capture] = process.argv.slice(2).map((a, i) => (i ? resolve(a) : a));
 // The scene's colours, written by the Linux build from the program's own (scene.mjs).
 const scene = await import(pathToFileURL(process.env.WIRELETTER_SCENE).href);
-const singleFile = pathToFileURL(join(buildDir, "wireletter.html")).href;
-const message = "document.querySelector('.message').textContent";
-
-class Failure extends Error {}
-function expect(condition, text) {
-    if (!condition) {
-        throw new Failure(text);
-    }
-}
-
-// The capture tool's frame `frame` with the given arguments: its back buffer, or with
-// `presented` the image as presented into the client area.
-function captured(frame, args = [], presented = false) {
-    const out = mkdtempSync(join(tmpdir(), "wireletter-capture-"));
-    try {
-        const run = spawnSync(capture, ["--frames", String(frame), "--write", String(frame),
-                                        ...args, ...(presented ? ["--presented"] : []),
-                                        "--out", out], { encoding: "utf8" });
-        expect(run.status === 0, `capture failed: ${run.stderr}`);
-        const name = `frame-${String(frame).padStart(4, "0")}${presented ? "-presented" : ""}.png`;
-        return readPng(join(out, name));
-    } finally {
-        rmSync(out, { recursive: true, force: true });
-    }
-}
-
-// The canvas equals the capture's frame of the number it shows; kept beside the test if not.
-function expectCaptured(shown, args, presented, what) {
-    const reference = captured(shown.frame, args, presented);
-    const problem = difference(shown, reference);
-    if (problem !== null) {
-        writePng(`${check}-canvas.png`, shown);
-        writePng(`${check}-capture.png`, reference);
-    }
-    expect(problem === null, `${what}: the canvas at frame ${shown.frame} is not the capture's ` +
-                             `frame: ${problem?.text} (both kept as ${check}-*.png)`);
-}
-
-async function framesPast(page, count, ms = 15000) {
-    const start = await page.presents();
-    await page.waitFor(`document.getElementById('window').__page.presents >= ${start + count}`,
-                       ms, `${count} frames after frame ${start}`);
-}
 
 // Whether a pixel leans to the given colours: above 100 in each channel they all light,
 // below 60 in each they all leave dark; the others free.
@@ -92,12 +48,17 @@ const checks = {
             bar: document.querySelector('.title').textContent,
             width: document.querySelector('canvas').width,
             height: document.querySelector('canvas').height,
-            focused: document.activeElement === document.getElementById('window') })`);
+            focused: document.activeElement === document.querySelector('.client'),
+            pad: getComputedStyle(document.querySelector('.pad')).display,
+            hint: document.querySelector('.hint').innerText })`);
         expect(looks.title === "Our Direct3D Program", `page title ${looks.title}`);
         expect(looks.bar === "Our Direct3D Program", `title bar ${looks.bar}`);
         expect(looks.width === 800 && looks.height === 600,
                `client area ${looks.width} x ${looks.height}`);
-        expect(looks.focused, "the window does not have the focus at start");
+        expect(looks.focused, "the window's client area does not have the focus at start");
+        expect(looks.pad === "none", "the camera pad shows on a desktop");
+        expect(looks.hint.includes("arrow keys") && looks.hint.includes("Page Up") &&
+               !looks.hint.includes("pad"), `the line above the window says: ${looks.hint}`);
     },
 
     // The grid and the letter, pixel for pixel the capture's frame of that angle.
@@ -162,13 +123,18 @@ const checks = {
         expect(page.errors.length === 0, `console errors: ${page.errors.join("; ")}`);
     },
 
-    // 600 frames in the loop, and the WebAssembly memory stays as it was.
+    // 600 frames in the loop, and the WebAssembly memory and the bytes its heap holds in use
+    // stay as they were: a leak of even 512 bytes a frame would show as 300 KB.
     async memory(page) {
         await framesPast(page, 60);
-        const before = await page.evaluate("document.getElementById('window').__page.memory");
+        const read = () => page.evaluate(`[${pageObject}.memory, ${pageObject}.heap]`);
+        const before = await read();
         await framesPast(page, 600, 120000);
-        const after = await page.evaluate("document.getElementById('window').__page.memory");
-        expect(before > 0 && after === before, `memory ${before} bytes, then ${after}`);
+        const after = await read();
+        expect(before[0] > 0 && after[0] === before[0], `memory ${before[0]} bytes, then ${after[0]}`);
+        expect(before[1] > 0 && after[1] === before[1],
+               `the heap holds ${before[1]} bytes in use, then ${after[1]} ` +
+               `(${((after[1] - before[1]) / 600).toFixed(1)} bytes a frame)`);
     },
 
     // A hidden page (its window minimised) draws no frame and asks for no more than the one
@@ -219,8 +185,22 @@ const failures = {
                        "The program ended with exit code 1." };
     },
     async trap() {
-        return { url: pathToFileURL(join(buildDir, "tests/web/wasm/trap.html")).href, before: [],
-                 says: "The program stopped: RuntimeError: unreachable" };
+        return { url: probe("trap"), before: [], says: "The program stopped: RuntimeError: unreachable" };
+    },
+    async abort() {
+        return { url: probe("abort"), before: [], says: "The program stopped: it called abort()." };
+    },
+    async exception() {
+        return { url: probe("throw"), before: [],
+                 says: "The program stopped: a C++ exception it did not catch: " +
+                       "the probe's own failure." };
+    },
+    async "exception-int"() {
+        return { url: probe("throw-int"), before: [],
+                 says: "The program stopped: a C++ exception it did not catch: of type i." };
+    },
+    async exit() {
+        return { url: probe("exit"), before: [], says: "The program ended with exit code 3." };
     },
 };
 

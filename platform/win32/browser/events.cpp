@@ -1,6 +1,7 @@
 // The page's events become the messages the platform would post: key presses (while the
-// window has the focus), auto-repeats included, a new client size from the frame's corner,
-// and the close button's request; a key with no virtual-key code is dropped.
+// window has the focus) and the pad's, auto-repeats included, a new client size from the
+// frame's corner, the title bar's minimise, maximise and restore, and the close button's
+// request; a key with no virtual-key code is dropped.
 // KeyboardEvent.code names a key's place on the keyboard, as a USB HID usage does. And
 // Sleep's wait, which gives control back to the browser.
 #include "win32/browser/layer.h"
@@ -122,6 +123,23 @@ void translate_key(HWND window, const PageEvent& event)
     }
 }
 
+// The person minimised, maximised or restored the frame: WM_SIZE says so, with the client
+// size (0 x 0 minimised), and the canvas, sized again, holds no picture.
+void translate_state(HWND window, const PageEvent& event)
+{
+    WindowRecord* record = find_window(window);
+    record->minimized = event.state == 1;
+    record->maximized = event.state == 2;
+    record->picture = 0;
+    const WPARAM kind = record->minimized   ? SIZE_MINIMIZED
+                        : record->maximized ? SIZE_MAXIMIZED
+                                            : SIZE_RESTORED;
+    const LPARAM size = record->minimized ? 0
+                                          : MAKELPARAM(static_cast<WORD>(event.size.width),
+                                                       static_cast<WORD>(event.size.height));
+    post_size(window, kind, size);
+}
+
 void translate(HWND window, const PageEvent& event)
 {
     switch (event.kind) {
@@ -132,6 +150,9 @@ void translate(HWND window, const PageEvent& event)
         post_size(
             window, find_window(window)->frame->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
             MAKELPARAM(static_cast<WORD>(event.size.width), static_cast<WORD>(event.size.height)));
+        break;
+    case PageEvent::Kind::state:
+        translate_state(window, event);
         break;
     case PageEvent::Kind::close:
         if (!is_queued(window, WM_CLOSE)) {

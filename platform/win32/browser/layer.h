@@ -37,7 +37,7 @@ RECT page_frame_rect();
 
 // An event the page queued, oldest first.
 struct PageEvent {
-    enum class Kind { none, key, resize, close } kind = Kind::none;
+    enum class Kind { none, key, resize, close, state } kind = Kind::none;
     std::string code; // key: KeyboardEvent.code
     bool release = false;
     bool repeat = false;
@@ -45,7 +45,8 @@ struct PageEvent {
     bool control = false;
     bool num_lock = false;
     bool caps_lock = false;
-    PageSize size; // resize: the new client size
+    PageSize size; // resize and state: the client size
+    int state = 0; // state: the frame's state the person chose, as page_set_state's
 };
 PageEvent page_next_event();
 

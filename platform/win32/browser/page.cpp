@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include <array>
+#include <malloc.h>
 
 namespace {
 
@@ -45,13 +46,13 @@ EM_JS(void, js_page_frame_rect, (int* out), {
 // The oldest queued event: its kind (an index of `kinds`, 0 when none waits), its flags and
 // size in `fields`, a key's code in `code`.
 EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
-    const kinds = [ "", "key", "resize", "close" ];
+    const kinds = [ "", "key", "resize", "close", "state" ];
     const event = Module.page.events.shift();
     if (event === undefined) {
         return 0;
     }
     const values = [ event.up, event.repeat, event.alt, event.ctrl, event.numLock,
-                     event.capsLock, event.width, event.height ];
+                     event.capsLock, event.width, event.height, event.state ];
     for (let i = 0; i < values.length; ++i) {
         HEAP32[(fields >> 2) + i] = values[i] ? values[i] : 0;
     }
@@ -60,16 +61,18 @@ EM_JS(int, js_page_next_event, (int* fields, char* code, int size), {
 });
 
 // Each rectangle goes through putImageData's dirty rectangle, so only it is sent; the page
-// counts the present and learns how much memory the program has. The image is a view of the program's memory, made again each
-// time: memory that grows is a new buffer.
+// counts the present and learns how much memory the program has and how much of its heap is
+// in use. The image is a view of the program's memory, made again each time: memory that
+// grows is a new buffer.
 EM_JS(int, js_page_put, (const unsigned char* rgba, int width, int height, const int* rects,
-                         int count), {
+                         int count, int heap), {
     const page = Module.page;
     if (page.canvas.width != width || page.canvas.height != height) {
         return 0;
     }
     ++page.presents;
     page.memory = HEAPU8.length;
+    page.heap = heap;
     const view = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     const image = typeof ImageData == "function" ? new ImageData(view, width, height)
                                                  : { data: view, width: width, height: height };
@@ -146,7 +149,7 @@ RECT page_frame_rect()
 
 PageEvent page_next_event()
 {
-    std::array<int, 8> fields{};
+    std::array<int, 9> fields{};
     std::array<char, kCodeSize> code{};
     PageEvent event;
     event.kind = static_cast<PageEvent::Kind>(
@@ -159,12 +162,16 @@ PageEvent page_next_event()
     event.num_lock = fields[4] != 0;
     event.caps_lock = fields[5] != 0;
     event.size = {fields[6], fields[7]};
+    event.state = fields[8];
     return event;
 }
 
 bool page_put(const std::uint8_t* rgba, int width, int height, const int* rects, int count)
 {
-    return js_page_put(rgba, width, height, rects, count) != 0;
+    // The allocator's count of bytes in use, exact where the memory's size grows only in
+    // steps: what a check for leaks reads.
+    const int heap = static_cast<int>(mallinfo().uordblks);
+    return js_page_put(rgba, width, height, rects, count, heap) != 0;
 }
 
 void page_wait_frame()

@@ -1,8 +1,8 @@
 // The window layer's browser backend in WebAssembly under node, over the tests' stand-in page
 // (tests/web/fake_page.mjs, run by tests/web/layer.mjs): the key map from KeyboardEvent.code,
-// system keys, sizes, the close request, ShowWindow's states, one window a page, and the
-// client area Present draws into. The expected codes are written here, apart from the map.
-// Prints one line a failed check, then "N passed, M failed".
+// system keys, sizes, the close request, ShowWindow's states and the title bar's, one window a
+// page, and the client area Present draws into. The expected codes are written here, apart from the
+// map. Prints one line a failed check, then "N passed, M failed".
 #include "win32/client_area.h"
 #include "win32/win32.h"
 
@@ -26,6 +26,18 @@ EM_JS(void, push_event, (const char* kind, int width, int height), {
     Module.page.events.push({ kind: UTF8ToString(kind), width: width, height: height });
 });
 EM_JS(void, resize_page, (int width, int height), { Module.page.resizeClient(width, height); });
+// The person minimises, maximises or restores the frame: the page sizes its canvas (not while
+// minimised) and queues the state.
+EM_JS(void, person_sets_state, (int state, int width, int height), {
+    const page = Module.page;
+    page.state = state;
+    if (state != 1) {
+        page.canvas.width = width;
+        page.canvas.height = height;
+        page.canvas.rgba = new Uint8Array(width * height * 4);
+    }
+    page.events.push({ kind: "state", state: state, width: width, height: height });
+});
 EM_JS(void, lose_canvas, (), { Module.page.lost = true; });
 EM_JS(void, refuse_page, (const char* why), { Module.page.refuse = UTF8ToString(why); });
 EM_JS(int, page_closed, (), { return Module.page.closed ? 1 : 0; });
@@ -246,6 +258,60 @@ void show_states(HWND window)
            "an unknown show command");
 }
 
+// The title bar's minimise, maximise and restore: one WM_SIZE each, of the state's kind with
+// the client size (0 x 0 minimised), and the picture the canvas held is forgotten; a
+// maximised frame that follows the browser's window is SIZE_MAXIMIZED at its new size.
+void person_states(HWND window)
+{
+    using namespace standin::win32;
+    struct StateCase {
+        const char* name;
+        int state, width, height;
+        WPARAM kind;
+    };
+    constexpr StateCase cases[] = {
+        {"minimised", 1, 800, 600, SIZE_MINIMIZED},
+        {"restored", 0, 800, 600, SIZE_RESTORED},
+        {"maximised", 2, 820, 610, SIZE_MAXIMIZED},
+        {"minimised from maximised", 1, 820, 610, SIZE_MINIMIZED},
+        {"maximised again", 2, 820, 610, SIZE_MAXIMIZED},
+        {"restored from maximised", 0, 800, 600, SIZE_RESTORED},
+    };
+    const ClientRect all = {0, 0, 1, 1};
+    for (const StateCase& c : cases) {
+        ClientPixels p;
+        if (client_pixels(window, p) == Client::ready) {
+            show_client_rects(window, &all, 1, 5);
+        }
+        person_sets_state(c.state, c.width, c.height);
+        const std::vector<MSG> m = take_all();
+        const LPARAM size =
+            c.state == 1 ? 0 : MAKELPARAM(static_cast<WORD>(c.width), static_cast<WORD>(c.height));
+        expect(m.size() == 1 && m[0].message == WM_SIZE && m[0].wParam == c.kind &&
+                   m[0].lParam == size,
+               std::string("one WM_SIZE when ") + c.name);
+        const Client found = client_pixels(window, p);
+        expect(c.state == 1 ? found == Client::empty : found == Client::ready && p.picture == 0,
+               std::string("no picture kept when ") + c.name);
+    }
+    // Minimised and restored between two presents: the canvas, sized again, was cleared.
+    ClientPixels p;
+    expect(client_pixels(window, p) == Client::ready, "the client area to draw into");
+    show_client_rects(window, &all, 1, 6);
+    person_sets_state(1, 800, 600);
+    person_sets_state(0, 800, 600);
+    expect(take_all().size() == 2 && client_pixels(window, p) == Client::ready && p.picture == 0,
+           "no picture kept when minimised and restored between two presents");
+    person_sets_state(2, 820, 610);
+    resize_page(810, 605);
+    std::vector<MSG> m = take_all();
+    expect(m.size() == 2 && m[1].message == WM_SIZE && m[1].wParam == SIZE_MAXIMIZED &&
+               m[1].lParam == MAKELPARAM(810, 605),
+           "a maximised frame's new size");
+    person_sets_state(0, 800, 600);
+    take_all();
+}
+
 // Only the rectangles shown reach the canvas, converted to RGBA; the picture is kept until a
 // resize or a lost canvas forgets it.
 void client_area(HWND window)
@@ -326,6 +392,7 @@ int main()
     system_keys();
     characters_follow_caps_lock();
     show_states(window);
+    person_states(window);
     client_area(window);
     one_window_a_page(window);
     sizes_and_close(open_window());
