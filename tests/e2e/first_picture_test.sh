@@ -79,7 +79,7 @@ prepare() {
 BAD_CASES=()
 run_case() {
     local case=$1 event=("$1") expected=$BASE_PICTURE width=$BASE_W height=$BASE_H
-    local attempt bad=0 name out first_wrong= delay=()
+    local attempt bad=0 name out first_wrong='' delay=()
     if [[ $case == resize ]]; then
         event=(resize "$LARGER_W" "$LARGER_H")
         expected=$LARGER_PICTURE width=$LARGER_W height=$LARGER_H

@@ -128,15 +128,13 @@ void translate_key(HWND window, const PageEvent& event)
 void translate_state(HWND window, const PageEvent& event)
 {
     WindowRecord* record = find_window(window);
-    record->minimized = event.state == 1;
-    record->maximized = event.state == 2;
+    record->frame->minimized = event.state == 1;
+    record->frame->maximized = event.state == 2;
     record->picture = 0;
-    const WPARAM kind = record->minimized   ? SIZE_MINIMIZED
-                        : record->maximized ? SIZE_MAXIMIZED
-                                            : SIZE_RESTORED;
-    const LPARAM size = record->minimized ? 0
-                                          : MAKELPARAM(static_cast<WORD>(event.size.width),
-                                                       static_cast<WORD>(event.size.height));
+    const WPARAM kind = standin::win32::backend::current_kind(*record);
+    const LPARAM size = record->frame->minimized ? 0
+                                                 : MAKELPARAM(static_cast<WORD>(event.size.width),
+                                                              static_cast<WORD>(event.size.height));
     post_size(window, kind, size);
 }
 
