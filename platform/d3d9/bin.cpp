@@ -78,40 +78,6 @@ void Bins::mark(const PixelBox& box)
     });
 }
 
-// A counting sort: each tile's count, summed into where its entries end, then the entries
-// placed from the back, which moves first_[t] to where they start.
-void Bins::sort(const std::vector<std::int32_t>& tiles, const std::vector<std::int32_t>& commands,
-                int entries, bool drawn_only)
-{
-    const std::size_t count = first_.size() - 1;
-    const auto wanted = [&](std::size_t tile) { return !drawn_only || tiles_[tile].drawn; };
-    std::fill(first_.begin(), first_.end(), 0);
-    for (int k = 0; k < entries; ++k) {
-        const auto tile = static_cast<std::size_t>(tiles[static_cast<std::size_t>(k)]);
-        first_[tile] += wanted(tile) ? 1 : 0;
-    }
-    for (std::size_t t = 1; t < count; ++t) {
-        first_[t] += first_[t - 1];
-    }
-    first_[count] = first_[count - 1];
-    for (int k = entries - 1; k >= 0; --k) {
-        const auto tile = static_cast<std::size_t>(tiles[static_cast<std::size_t>(k)]);
-        if (wanted(tile)) {
-            list_[static_cast<std::size_t>(--first_[tile])] = commands[static_cast<std::size_t>(k)];
-        }
-    }
-}
-
-void Bins::sort_drawn()
-{
-    sort(entry_tile_, entry_command_, entries_, true);
-}
-
-void Bins::sort_last()
-{
-    sort(last_entry_tile_, last_entry_command_, last_entries_, false);
-}
-
 std::span<const std::int32_t> Bins::commands_of(int tile) const
 {
     const auto t = static_cast<std::size_t>(tile);

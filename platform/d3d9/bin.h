@@ -1,27 +1,24 @@
 // Inside the device stand-in: the bin stage. The render target is cut into tiles of 64 x 64
 // pixels; every recorded command is listed in the tiles it may draw in, so that a tile is
-// drawn from its own list alone (frame.h). Each tile keeps what the flushes need to know of
-// it from one to the next.
+// drawn from its own list alone (flush.h), and the tiles where this scene may draw something
+// other than the last one did are marked.
 #pragma once
 
 #include "d3d9/setup.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 namespace standin::d3d9 {
 
+// A tile as the scene sees it: its pixels, and where this scene's commands, compared with
+// the last scene's, may make them come out different (bin.h's mark).
 struct Tile {
-    PixelBox box; // its pixels
-    // In this flush: where its pixels may come out different from what it holds.
+    PixelBox box;
     PixelBox changed{0, 0, 0, 0};
-    // Its pixels are what the last flush's whole Clears and commands draw.
-    bool current = false;
-    // The depth buffer holds its depth; else only the last flush's whole Clears and commands
-    // do (frame.h keeps a depth that a whole Clear started in the tile buffer).
-    bool depth_stored = true;
-    bool drawn = false; // in this flush
 };
 
 class Bins {
@@ -35,7 +32,6 @@ public:
 
     int columns() const { return columns_; }
     int rows() const { return rows_; }
-    std::vector<Tile>& tiles() { return tiles_; }
     const std::vector<Tile>& tiles() const { return tiles_; }
 
     // This flush's tile entries: how many, and whether `more` fit.
@@ -56,9 +52,16 @@ public:
     void mark(const PixelBox& box);
 
     // Sorts this flush's entries by tile, keeping their order within a tile, for the tiles
-    // this flush draws; or the last flush's, for every tile.
-    void sort_drawn();
-    void sort_last();
+    // where drawn(tile) is true; or the last flush's, for every tile.
+    template <typename Drawn> void sort_drawn(Drawn drawn)
+    {
+        sort(entry_tile_, entry_command_, entries_, drawn);
+    }
+    void sort_last()
+    {
+        sort(last_entry_tile_, last_entry_command_, last_entries_,
+             [](std::size_t) { return true; });
+    }
     // The commands of the tile, as the last sort left them.
     std::span<const std::int32_t> commands_of(int tile) const;
 
@@ -68,8 +71,30 @@ public:
 
 private:
     void list(int tile, int command);
+    // A counting sort: each tile's count, summed into where its entries end, then the
+    // entries placed from the back, which moves first_[t] to where they start.
+    template <typename Wanted>
     void sort(const std::vector<std::int32_t>& tiles, const std::vector<std::int32_t>& commands,
-              int entries, bool drawn_only);
+              int entries, Wanted wanted)
+    {
+        const std::size_t count = first_.size() - 1;
+        std::fill(first_.begin(), first_.end(), 0);
+        for (int k = 0; k < entries; ++k) {
+            const auto tile = static_cast<std::size_t>(tiles[static_cast<std::size_t>(k)]);
+            first_[tile] += wanted(tile) ? 1 : 0;
+        }
+        for (std::size_t t = 1; t < count; ++t) {
+            first_[t] += first_[t - 1];
+        }
+        first_[count] = first_[count - 1];
+        for (int k = entries - 1; k >= 0; --k) {
+            const auto tile = static_cast<std::size_t>(tiles[static_cast<std::size_t>(k)]);
+            if (wanted(tile)) {
+                list_[static_cast<std::size_t>(--first_[tile])] =
+                    commands[static_cast<std::size_t>(k)];
+            }
+        }
+    }
 
     int width_;
     int height_;

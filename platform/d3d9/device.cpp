@@ -5,12 +5,24 @@
 #include "win32/win32.h"
 
 namespace standin::d3d9 {
+namespace {
+
+// A build without some of the memories, for weighing what each saves in the running program.
+#ifdef WIRELETTER_D3D9_MEMORIES
+constexpr unsigned kDefaultMemories = WIRELETTER_D3D9_MEMORIES;
+#else
+constexpr unsigned kDefaultMemories = kAllMemories;
+#endif
+
+} // namespace
+
 Device::Device(const DeviceSetup& setup)
     : direct3d_(setup.direct3d), window_(setup.window), interval_(setup.interval),
       frame_(std::make_shared<Frame>(setup.width, setup.height, setup.format, setup.depth_buffer)),
       world_(identity_matrix()), view_(identity_matrix()), projection_(identity_matrix())
 {
     set_default_state(setup.depth_buffer);
+    set_memories(kDefaultMemories);
 }
 
 void Device::set_default_state(bool depth_buffer)
@@ -82,6 +94,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
     window_ = setup.window;
     interval_ = setup.interval;
     set_default_state(setup.depth_buffer);
+    set_memories(memories_); // for the new frame, and nothing of the old one remembered
     lost_ = false;
     return D3D_OK;
 }
@@ -89,10 +102,8 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* pp)
 FrameReading Device::reading() const
 {
     FrameReading reading;
-    for (const Tile& tile : frame_->tiles()) {
-        ++reading.tiles;
-        reading.tiles_drawn += tile.drawn ? 1 : 0;
-    }
+    reading.tiles = frame_->tiles();
+    reading.tiles_drawn = frame_->tiles_drawn();
     reading.rectangles = presenter_.sent_count();
     for (int i = 0; i < presenter_.sent_count(); ++i) {
         const win32::ClientRect& r = presenter_.sent()[i];
@@ -105,6 +116,20 @@ FrameReading last_frame(IDirect3DDevice9* device)
 {
     const auto* ours = dynamic_cast<const Device*>(device);
     return ours != nullptr ? ours->reading() : FrameReading{};
+}
+
+void Device::set_memories(unsigned memories)
+{
+    memories_ = memories & kAllMemories;
+    frame_->set_remembering((memories_ & kTileComparison) != 0);
+    calls_.forget();
+}
+
+void set_memories(IDirect3DDevice9* device, unsigned memories)
+{
+    if (auto* ours = dynamic_cast<Device*>(device); ours != nullptr) {
+        ours->set_memories(memories);
+    }
 }
 
 HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
@@ -142,7 +167,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     frame_->flush();
     const HWND target = destWindowOverride != nullptr ? destWindowOverride : window_;
     pacer_.pace(target, interval_);
-    const HRESULT shown = presenter_.present(target, frame_->pixels(), frame_->damage());
+    const bool damage_only = (memories_ & kDamage) != 0;
+    bool sent = false;
+    const HRESULT shown = presenter_.present(target, frame_->pixels(),
+                                             damage_only ? &frame_->damage() : nullptr, sent);
+    if (sent) {
+        frame_->picture_sent();
+    }
     if (SUCCEEDED(shown)) {
         notify_present();
     }

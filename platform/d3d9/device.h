@@ -1,10 +1,11 @@
 // Inside the device stand-in: the software device (IDirect3DDevice9). It keeps the render
 // state, transforms, stream source and scene state, and hands each call's work to the
-// stages: Clear and DrawPrimitive (clear.cpp, draw.cpp) record into the frame (frame.h),
-// which draws it tile by tile; Present flushes the frame, paces (pace.h) and shows it
-// (present.h).
+// stages: Clear and DrawPrimitive (clear.cpp, draw.cpp, which asks the call memory first)
+// record into the frame (frame.h), which draws it tile by tile; Present flushes the frame,
+// paces (pace.h) and shows it (present.h).
 #pragma once
 
+#include "d3d9/call_memory.h"
 #include "d3d9/frame.h"
 #include "d3d9/pace.h"
 #include "d3d9/present.h"
@@ -71,8 +72,9 @@ public:
     HRESULT STDMETHODCALLTYPE SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer9* streamData,
                                               UINT offsetInBytes, UINT stride) override;
 
-    // For the test interface's readings (standin.h).
+    // For the test interface (standin.h): the readings, and the memories switched on.
     FrameReading reading() const;
+    void set_memories(unsigned memories);
 
 private:
     void set_default_state(bool depth_buffer);
@@ -80,16 +82,17 @@ private:
     bool lost();
     D3DMATRIX* transform_slot(D3DTRANSFORMSTATETYPE state);
     D3DVIEWPORT9 viewport() const;
-    LineState line_state() const;
+    DrawInputs draw_inputs(D3DPRIMITIVETYPE type, UINT primitiveCount) const;
     void clear_rect(const D3DRECT& rect, DWORD flags, std::uint32_t colour, std::uint16_t z);
-    void draw_lines(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount);
-    void plan_lines(D3DPRIMITIVETYPE type, UINT primitiveCount, const D3DMATRIX& m, bool lighting,
-                    const std::byte* base, const LineState& state);
+    // The stages from fetch to setup, for each segment of the draw.
+    void draw_lines(const DrawInputs& inputs, const std::byte* vertices);
 
     Ref<IDirect3D9> direct3d_;
     HWND window_;
     UINT interval_;
     std::shared_ptr<Frame> frame_;
+    CallMemory calls_;
+    unsigned memories_ = kAllMemories;
     // Render states by number: the platform's own end at 209, so a table of 256 holds
     // them all; any other number is kept on the side, as the platform accepts any.
     std::array<DWORD, 256> render_states_{};

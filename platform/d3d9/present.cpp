@@ -39,22 +39,24 @@ int Presenter::stretch_boxes(const win32::ClientPixels& client, const PixelRect&
 }
 
 win32::Shown Presenter::send(HWND window, const win32::ClientPixels& client,
-                             const PixelRect& back_buffer, const Damage& damage, bool whole,
+                             const PixelRect& back_buffer, const Damage* damage,
                              std::uint64_t picture)
 {
     int boxes = 1;
-    if (whole) {
+    if (damage == nullptr) {
         boxes_[0] = {0, 0, back_buffer.width, back_buffer.height};
     } else {
-        boxes = damage.rectangles(boxes_.data());
+        boxes = damage->rectangles(boxes_.data());
     }
     sent_ = stretch_boxes(client, back_buffer, boxes);
     return win32::show_client_rects(window, rects_.data(), sent_, picture);
 }
 
 // When the window lost some of the picture while the damage went, it gets all of it at once.
-HRESULT Presenter::present(HWND window, const PixelRect& back_buffer, Damage& damage)
+HRESULT Presenter::present(HWND window, const PixelRect& back_buffer, const Damage* damage,
+                           bool& sent)
 {
+    sent = false;
     win32::ClientPixels client;
     const win32::Client found = win32::client_pixels(window, client);
     if (found != win32::Client::ready) {
@@ -62,16 +64,16 @@ HRESULT Presenter::present(HWND window, const PixelRect& back_buffer, Damage& da
     }
     const std::uint64_t picture = next_picture();
     const bool whole = picture_ == 0 || client.picture != picture_;
-    win32::Shown shown = send(window, client, back_buffer, damage, whole, picture);
+    win32::Shown shown = send(window, client, back_buffer, whole ? nullptr : damage, picture);
     if (shown == win32::Shown::lost &&
         win32::client_pixels(window, client) == win32::Client::ready) {
-        shown = send(window, client, back_buffer, damage, true, picture);
+        shown = send(window, client, back_buffer, nullptr, picture);
     }
     if (shown == win32::Shown::failed) {
         return D3DERR_INVALIDCALL;
     }
     picture_ = picture;
-    damage.clear();
+    sent = true;
     return D3D_OK;
 }
 

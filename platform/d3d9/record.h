@@ -1,11 +1,8 @@
 // Inside the device stand-in: the record stage of Clear and DrawPrimitive. What the calls
-// draw is recorded as commands and drawn later, tile by tile (frame.h). Commands stay in
+// draw is recorded as commands and drawn later, tile by tile (flush.h). Commands stay in
 // place from one flush to the next, so that a command can be compared with the one the last
-// flush had at the same index. Beside them, the call memory: the draw calls of the last
-// flush by their inputs (the transform, the render states that act on lines and the
-// vertices read), so that a DrawPrimitive whose inputs are, byte for byte, those of the call
-// at the same place last time takes the commands that call recorded instead of
-// transforming, clipping and planning its lines again: they would come out the same.
+// flush had at the same index, and a draw call that the call memory finds (call_memory.h)
+// can take its commands again.
 #pragma once
 
 #include "d3d9/setup.h"
@@ -47,15 +44,6 @@ struct Start {
     bool operator==(const Start&) const = default;
 };
 
-// What one draw call recorded: its commands [first_command, first_command + commands) and
-// the tile entries they were listed with, [first_entry, first_entry + entries) (bin.h).
-struct CallRecord {
-    int first_command = 0;
-    int commands = 0;
-    int first_entry = 0;
-    int entries = 0;
-};
-
 class Recorder {
 public:
     static constexpr int kCommands = 4096; // recorded between flushes, at most
@@ -92,26 +80,12 @@ public:
     const Start& last_start() const { return last_start_; }
     int last_count() const { return last_count_; }
 
-    // A draw call begins, with its inputs in two blocks of bytes; its tile entries start at
-    // `first_entry`. Returns the record of the last flush's call at the same place when its
-    // inputs were the same and its commands are still in place, else null.
-    const CallRecord* begin_call(const void* a, std::size_t a_bytes, const void* b,
-                                 std::size_t b_bytes, int first_entry);
-    // The call takes again the commands the last flush's call recorded.
-    void repeat(const CallRecord& call) { count_ += call.commands; }
-    // The call begun last ends; its tile entries end at `entries_end`.
-    void end_call(int entries_end);
-
-    // This flush's commands, Clears and calls become the last ones; the next starts empty.
+    // This flush's commands and Clears become the last ones; the next starts empty.
     void next_flush();
+    // The next `count` commands are taken again as the last flush had them in place.
+    void repeat(int count) { count_ += count; }
 
 private:
-    struct Call {
-        CallRecord record;
-        std::size_t input = 0; // its inputs at input_[input, input + bytes)
-        std::size_t bytes = 0;
-    };
-
     bool has_depth_;
     std::vector<Command> commands_;
     std::vector<PixelBox> bounds_;
@@ -119,12 +93,6 @@ private:
     int last_count_ = 0;
     Start start_;
     Start last_start_;
-    std::vector<Call> calls_;
-    std::vector<Call> last_calls_;
-    std::vector<std::byte> input_;
-    std::vector<std::byte> last_input_;
-    std::size_t used_ = 0;
-    bool open_ = false; // a call was begun in this flush and has not ended
 };
 
 } // namespace standin::d3d9

@@ -103,10 +103,10 @@ bool fixed_depth(PlannedLine& line, bool& inside)
 }
 
 // A ZFUNC that is not a D3DCMPFUNC compares as LESSEQUAL.
-std::uint32_t compare_of(D3DCMPFUNC compare)
+std::uint32_t compare_of(std::uint32_t compare)
 {
     return compare >= D3DCMP_NEVER && compare <= D3DCMP_ALWAYS
-               ? static_cast<std::uint32_t>(compare)
+               ? compare
                : static_cast<std::uint32_t>(D3DCMP_LESSEQUAL);
 }
 
@@ -138,7 +138,8 @@ bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex&
                   "planned lines compare byte for byte: no padding");
     Axes axes{};
     Walk w;
-    if (width <= 0 || height <= 0 || !plan_steps(width, height, a, b, state.last_pixel, axes, w)) {
+    if (width <= 0 || height <= 0 ||
+        !plan_steps(width, height, a, b, state.last_pixel != 0, axes, w)) {
         return false;
     }
     // Every field written (no padding to leave undefined), rather than the whole zeroed
@@ -147,9 +148,9 @@ bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex&
     line.r0 = a.r;
     line.g0 = a.g;
     line.b0 = a.b;
-    line.dr = state.flat ? 0.0f : b.r - a.r;
-    line.dg = state.flat ? 0.0f : b.g - a.g;
-    line.db = state.flat ? 0.0f : b.b - a.b;
+    line.dr = state.flat != 0 ? 0.0f : b.r - a.r;
+    line.dg = state.flat != 0 ? 0.0f : b.g - a.g;
+    line.db = state.flat != 0 ? 0.0f : b.b - a.b;
     line.z0 = a.z;
     line.z_delta = b.z - a.z;
     line.solid = pack_colour(a.r, a.g, a.b);
@@ -157,10 +158,10 @@ bool plan_line(int width, int height, const ScreenVertex& a, const ScreenVertex&
     line.dz = 0;
     std::uint32_t flags = axes.x_major ? PlannedLine::kXMajor : 0u;
     flags |= line.dr != 0.0f || line.dg != 0.0f || line.db != 0.0f ? PlannedLine::kSmooth : 0u;
-    if (state.depth_test) {
+    if (state.depth_test != 0) {
         flags |=
             PlannedLine::kDepthTest | (compare_of(state.compare) << PlannedLine::kCompareShift);
-        flags |= state.depth_write ? PlannedLine::kDepthWrite : 0u;
+        flags |= state.depth_write != 0 ? PlannedLine::kDepthWrite : 0u;
         if (bool inside = false; fixed_depth(line, inside)) {
             flags |= PlannedLine::kFixedDepth | (inside ? PlannedLine::kDepthInside : 0u);
         }

@@ -6,21 +6,13 @@
 #pragma once
 
 #include "d3d9/box.h"
+#include "d3d9/draw_state.h"
 #include "d3d9/viewport.h"
 #include "d3d9/walk.h"
 
 #include <cstdint>
 
 namespace standin::d3d9 {
-
-// The render states that act on a line.
-struct LineState {
-    bool last_pixel = true;  // D3DRS_LASTPIXEL
-    bool depth_test = false; // D3DRS_ZENABLE, and a depth buffer exists
-    bool depth_write = true; // D3DRS_ZWRITEENABLE
-    D3DCMPFUNC compare = D3DCMP_LESSEQUAL;
-    bool flat = false; // D3DSHADE_FLAT: the first vertex's colour throughout
-};
 
 // The D16 value of a depth: floor(clamp(z, 0, 1)·65535 + 0.5).
 inline std::uint16_t quantise_depth(double z)
