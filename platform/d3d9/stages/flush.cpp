@@ -98,7 +98,7 @@ void Flush::draw_tile(const Scene& scene, const Canvas& target, int index)
 void Flush::run(Scene& scene, const Canvas& target, const PixelBox& written)
 {
     damage_.add(written);
-    if (scene.empty()) {
+    if (scene.nothing_recorded()) {
         const std::vector<Tile>& bins = scene.bins().tiles();
         for (std::size_t i = 0; i < tiles_.size(); ++i) {
             tiles_[i].current = tiles_[i].current && empty(intersect(written, bins[i].box));

@@ -81,7 +81,7 @@ PixelBox Frame::take_written()
 void Frame::flush()
 {
     const PixelBox written = take_written();
-    if (!scene_.empty()) {
+    if (!scene_.nothing_recorded()) {
         before_recording();
     }
     const std::uint64_t scene = scene_.number();

@@ -25,7 +25,7 @@ public:
     Bins& bins() { return bins_; }
     const Bins& bins() const { return bins_; }
     const Start& start() const { return recorder_.start(); }
-    bool empty() const { return recorder_.count() == 0 && !recorder_.start().any(); }
+    bool nothing_recorded() const { return recorder_.count() == 0 && !recorder_.start().any(); }
 
     // Whether a tile may keep what the last scene drew where this one records the same
     // commands: when both start from the same whole Clears of every buffer, and comparing
