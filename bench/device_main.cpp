@@ -84,6 +84,26 @@ void print_run(const Figures& figures)
     both("every tile / floor", "every_tile", "floor");
 }
 
+// What each memory of the device saves in the frame asleep, with and without it in turns.
+void print_memories(const Figures& figures)
+{
+    std::printf("\n== What each memory saves (the frame asleep, camera still, in turns with and "
+                "without it; medians, this run)\n");
+    std::printf("memory off               with, us   without, us   saved, us   tiles with/without"
+                "   pixels sent with/without\n");
+    for (const char* name : {"call_memory", "tile_comparison", "damage", "all"}) {
+        const std::string prefix = std::string("memory/asleep/") + name + "/";
+        const auto found = figures.lower_bound(prefix);
+        if (found == figures.end() || found->first.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        std::map<std::string, double> c = found->second.counters;
+        std::printf("memory %-15s %10.1f %13.1f %11.1f %9.1f / %-9.1f %12.0f / %.0f\n", name,
+                    c["with_us"], c["without_us"], c["without_us"] - c["with_us"], c["with_tiles"],
+                    c["without_tiles"], c["with_pixels"], c["without_pixels"]);
+    }
+}
+
 void print_device(const Figures& figures)
 {
     std::printf("\n== The device alone (depth test on, LESSEQUAL)\n");
@@ -166,6 +186,7 @@ int main(int argc, char** argv)
     std::printf("\nmachine: %s", bench::machine().c_str());
     print_frame(figures);
     print_run(figures);
+    print_memories(figures);
     print_device(figures);
     print_heap(program, bare);
     return 0;

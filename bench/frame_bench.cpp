@@ -1,12 +1,14 @@
 // Benchmarks of the frame as the running program pays for it: draw_frame with its Present
 // into the window surface, the camera still (only the letter moves) and moving (every
 // frame differs everywhere), the device drawing and sending only what changed and, as
-// the reference, every tile (forget_last_frame). Each hot, frame after frame; cold: between
+// the reference, every tile with every memory off (set_memories). Each hot, frame after
+// frame; cold: between
 // frames 64 MB are streamed through, as the 16 ms the running program sleeps between frames
 // lets other work take the caches; and asleep: Present waits for the refresh, as in the
 // running program, and the frame is timed in the thread's CPU time, the sleep left out
 // (on a virtual machine the wake has cost more than the eviction). Beside them the floor,
-// both buffers filled with memset, in the same three ways.
+// both buffers filled with memset, in the same three ways. Then each memory of the device
+// weighed in the frame asleep: in turns with it and without it.
 #include "frame_bench.h"
 #include "scenes.h"
 #include "session.h"
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -121,14 +124,12 @@ void frame(benchmark::State& state, Camera camera, bool full, Heat heat)
 {
     Stopwatch watch(heat);
     standin::d3d9::set_present_immediately(heat != Heat::asleep);
+    standin::d3d9::set_memories(device, full ? 0u : standin::d3d9::kAllMemories);
     draw_frame(); // the window surface made, the last frame known
     Sent sent;
     long n = 0;
     for (auto _ : state) {
         step_camera(camera, n++);
-        if (full) {
-            forget_last_frame(device);
-        }
         watch.before_frame();
         watch.start();
         draw_frame();
@@ -137,7 +138,57 @@ void frame(benchmark::State& state, Camera camera, bool full, Heat heat)
     }
     sent.report(state);
     eyeOffsetX = 0.0f;
+    standin::d3d9::set_memories(device, standin::d3d9::kAllMemories);
     standin::d3d9::set_present_immediately(true);
+}
+
+// What one of the device's memories saves in the frame asleep, the camera still: turns of
+// kTurn frames with every memory and kTurn without that one (`without`, a mask of
+// standin.h's Memories), so that both meet the machine's same moments. The first frames
+// after a switch are left out: the memories have to fill again. Reports the medians of
+// the turns' means, in microseconds of the thread's CPU time.
+void memory_turns(benchmark::State& state, unsigned without)
+{
+    constexpr int kTurn = 12;
+    constexpr int kSettle = 3;
+    Stopwatch watch(Heat::asleep);
+    standin::d3d9::set_present_immediately(false);
+    std::vector<double> sides[2];
+    double tiles[2] = {0.0, 0.0};
+    double pixels[2] = {0.0, 0.0};
+    for (auto _ : state) {
+        for (int side = 0; side < 2; ++side) {
+            const unsigned kept = standin::d3d9::kAllMemories & ~(side == 0 ? 0u : without);
+            standin::d3d9::set_memories(device, kept);
+            for (int i = 0; i < kSettle; ++i) {
+                draw_frame();
+            }
+            double seconds = 0.0;
+            for (int i = 0; i < kTurn; ++i) {
+                watch.start();
+                draw_frame();
+                seconds += watch.stop();
+                const standin::d3d9::FrameReading frame = standin::d3d9::last_frame(device);
+                tiles[side] += frame.tiles_drawn;
+                pixels[side] += static_cast<double>(frame.pixels);
+            }
+            sides[side].push_back(seconds / kTurn);
+        }
+        state.SetIterationTime(sides[0].back() + sides[1].back());
+    }
+    standin::d3d9::set_memories(device, standin::d3d9::kAllMemories);
+    standin::d3d9::set_present_immediately(true);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double frames = static_cast<double>(state.iterations()) * kTurn;
+    state.counters["with_us"] = median(sides[0]) * 1e6;
+    state.counters["without_us"] = median(sides[1]) * 1e6;
+    state.counters["with_tiles"] = tiles[0] / frames;
+    state.counters["without_tiles"] = tiles[1] / frames;
+    state.counters["with_pixels"] = pixels[0] / frames;
+    state.counters["without_pixels"] = pixels[1] / frames;
 }
 
 void floor(benchmark::State& state, Heat heat)
@@ -184,6 +235,21 @@ void register_frame_benchmarks()
         }
         paused(benchmark::RegisterBenchmark((std::string("run/") + prefix + "floor").c_str(), floor,
                                             heat));
+    }
+    struct Memory {
+        const char* name;
+        unsigned mask;
+    };
+    constexpr Memory kMemories[] = {{"call_memory", standin::d3d9::kCallMemory},
+                                    {"tile_comparison", standin::d3d9::kTileComparison},
+                                    {"damage", standin::d3d9::kDamage},
+                                    {"all", standin::d3d9::kAllMemories}};
+    for (const Memory& m : kMemories) {
+        benchmark::RegisterBenchmark((std::string("memory/asleep/") + m.name).c_str(), memory_turns,
+                                     m.mask)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(10);
     }
 }
 

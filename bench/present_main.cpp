@@ -2,8 +2,8 @@
 // frame leaves of an 800 x 600 window), 800x600 and 1600x1200 on a real X server (run it
 // under Xvfb), the 800 x 600 back buffer stretched over them. Each frame draws 90 boxes of
 // which one turns a degree, as the program's letter does: Present sends what changed, and,
-// as the reference in the same run, everything (forget_last_frame). Beside them the floor of
-// filling each client area's pixels with memset.
+// as the reference in the same run, everything (the device's memories switched off). Beside them
+// the floor of filling each client area's pixels with memset.
 #include "results.h"
 #include "scenes.h"
 #include "session.h"
@@ -57,10 +57,8 @@ void present_into(benchmark::State& state, IDirect3DDevice9* d3d, HWND window, b
 {
     long frame = 0;
     long long pixels = 0;
+    standin::d3d9::set_memories(d3d, everything ? 0u : standin::d3d9::kAllMemories);
     for (auto _ : state) {
-        if (everything) {
-            bench::forget_last_frame(d3d);
-        }
         draw(d3d, ++frame);
         if (FAILED(d3d->Present(nullptr, nullptr, window, nullptr))) {
             state.SkipWithError("Present failed");
@@ -70,6 +68,7 @@ void present_into(benchmark::State& state, IDirect3DDevice9* d3d, HWND window, b
     }
     state.counters["pixels"] =
         static_cast<double>(pixels) / static_cast<double>(std::max<long>(frame, 1));
+    standin::d3d9::set_memories(d3d, standin::d3d9::kAllMemories);
     bench::pump_messages();
 }
 

@@ -41,19 +41,6 @@ IDirect3DDevice9* ProgramSession::device() const
     return ::device;
 }
 
-void forget_last_frame(IDirect3DDevice9* d3d)
-{
-    IDirect3DSurface9* surface = nullptr;
-    if (FAILED(d3d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
-        return;
-    }
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(surface->LockRect(&locked, nullptr, 0))) {
-        surface->UnlockRect();
-    }
-    surface->Release();
-}
-
 HWND make_window(int width, int height)
 {
     if (!register_plain_class()) {

@@ -43,11 +43,6 @@ private:
 // Another window of client size width x height, shown, for presenting into.
 HWND make_window(int width, int height);
 
-// Writes the device's whole back buffer through LockRect, changing nothing, so that its
-// next frame draws every tile and sends everything, as a device that kept nothing of the
-// last frame would: the reference the device's frame is measured against.
-void forget_last_frame(IDirect3DDevice9* d3d);
-
 // Dispatches every waiting message.
 void pump_messages();
 

@@ -9,7 +9,7 @@
 // frame, an expose, a resize). Headless: the destination is plain memory.
 #include "results.h"
 
-#include "d3d9/stretch.h"
+#include "d3d9/stages/stretch.h"
 
 #include <benchmark/benchmark.h>
 

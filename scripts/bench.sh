@@ -36,7 +36,7 @@ echo "== The program in a browser"
 
 echo
 echo "== Summary (full output in $build/bench_*.txt)"
-grep -hE '^(RATIO|lines of|into| +[0-9]+ boxes|per |camera|every tile|floor \()' \
+grep -hE '^(RATIO|lines of|into| +[0-9]+ boxes|per |camera|every tile|floor \(|memory )' \
     "$build"/bench_device.txt "$build"/bench_present.txt "$build"/bench_stretch.txt
 sed -n '/^== The running program/,$p' "$build"/bench_program.txt
 grep -hE '^(RATIO|hot frame|round)' "$build"/bench_web.txt

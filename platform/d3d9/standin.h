@@ -50,6 +50,19 @@ struct FrameReading {
 };
 FrameReading last_frame(IDirect3DDevice9* device);
 
+// The device's memories of the frames before, each of which can be switched off for one
+// device: for tests that compare a device with one that draws every frame from nothing, and
+// for benchmarks that weigh what each memory saves. A new device has them all (unless the
+// build says otherwise: WIRELETTER_D3D9_MEMORIES); a Reset keeps what was set and forgets what they
+// held.
+enum Memories : unsigned {
+    kCallMemory = 1,     // a draw call whose inputs are the last scene's takes its commands again
+    kTileComparison = 2, // a command equal to the last scene's changes nothing: tiles not drawn
+    kDamage = 4,         // Present sends only what changed, while the window shows the last picture
+    kAllMemories = 7,
+};
+void set_memories(IDirect3DDevice9* device, unsigned memories);
+
 // The scaling Present applies, as the platform's runtime presents: bilinear, pixel centres,
 // the edges clamped. Destination x samples u = (x + 0.5)·sw/dw - 0.5, kept to [0, sw - 1]
 // and rounded to 1/256 (halves up), mixing columns i and i + 1 as

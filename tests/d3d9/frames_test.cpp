@@ -1,10 +1,13 @@
 // Frames drawn tile by tile, the tiles that did not change neither drawn nor sent, against
-// a second device drawing the same frames that, before each, has its whole back buffer
-// written through LockRect, so that it draws every tile whole and sends the whole client
-// area every time. After every frame both back buffers and both windows must hold the same
-// pixels, and the tiled device must have sent exactly the box, per tile, of the pixels that
-// changed since the frame before. (The reference renderer's tests check both devices
-// against code that shares nothing with them.)
+// a second device drawing the same frames with every memory of the frames before switched
+// off (standin.h's set_memories): no call memory, no comparison with the last scene's
+// commands, every tile drawn whole, the whole window sent. After every frame both back
+// buffers and both windows must hold the same pixels, and the tiled device must have sent
+// exactly the box, per cell of 64 x 64, of the pixels that changed since the frame before
+// (per row of cells when more than 256 cells changed). A table of render states, each
+// changed alone from one frame to the next, checks each frame against a device that draws
+// that frame alone. (The reference renderer's tests check the device against code that
+// shares nothing with it.)
 #include "device_fixture.h"
 #include "win32/sdl_bridge.h"
 
@@ -12,6 +15,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,30 +26,29 @@ namespace {
 using Pixels = std::vector<std::uint32_t>;
 using Draw = std::function<void(IDirect3DDevice9*)>;
 
+// A back buffer's size, and its window's at first.
+struct Size {
+    int width = 800;
+    int height = 600;
+};
+
 // The program's device, with lighting off and lines as the vertex format, presenting
-// immediately on a window of its own, 800 x 600.
+// immediately on a window of its own of the back buffer's size; with all its memories of the
+// frames before, or none.
 struct Presenter : WindowedDevice {
-    Presenter() : WindowedDevice(800, 600)
+    explicit Presenter(Size of = {}, bool remembering = true)
+        : WindowedDevice(of.width, of.height, of.width, of.height), size(of)
     {
         if (device() != nullptr) {
             device()->SetRenderState(D3DRS_LIGHTING, FALSE);
             device()->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+            standin::d3d9::set_memories(device(), remembering ? standin::d3d9::kAllMemories : 0u);
         }
     }
 
-    Pixels back_buffer() const { return read_back_buffer(device(), 800, 600); }
+    Pixels back_buffer() const { return read_back_buffer(device(), size.width, size.height); }
 
-    // Nothing the device knows of its last frame holds any more: the next draws every tile
-    // and sends everything.
-    void forget_last_frame() const
-    {
-        IDirect3DSurface9* surface = nullptr;
-        ASSERT_EQ(device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), D3D_OK);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), D3D_OK);
-        EXPECT_EQ(surface->UnlockRect(), D3D_OK);
-        surface->Release();
-    }
+    Size size;
 };
 
 // What the window surface holds, pixels as 0xRRGGBB; width and height beside.
@@ -75,11 +78,11 @@ Shown shown(SDL_Window* window)
     return s;
 }
 
-// Vertices at screen positions, for identity transforms.
-Vertex point(double x, double y, float z, D3DCOLOR colour)
+// Vertices at screen positions of a back buffer of the size, for identity transforms.
+Vertex point(double x, double y, float z, D3DCOLOR colour, Size size = {})
 {
-    return {static_cast<float>(2.0 * x / 800.0 - 1.0), static_cast<float>(1.0 - 2.0 * y / 600.0), z,
-            colour};
+    return {static_cast<float>(2.0 * x / size.width - 1.0),
+            static_cast<float>(1.0 - 2.0 * y / size.height), z, colour};
 }
 
 void draw_list(IDirect3DDevice9* device, const std::vector<Vertex>& vertices)
@@ -110,41 +113,66 @@ void clear(IDirect3DDevice9* device, D3DCOLOR colour = 0xFF000000u, DWORD flags 
     ASSERT_EQ(device->Clear(0, nullptr, flags, colour, 1.0f, 0), D3D_OK);
 }
 
-// Per tile of 64 x 64, the box around the pixels that differ between two frames; the sum
-// of their areas is what the tiled device must send.
-long long changed_boxes_area(const Pixels& before, const Pixels& after)
+// What the device must send for a frame, in pixels: per cell of 64 x 64, the box around the
+// pixels that differ between the two frames; when more than 256 cells hold one (the most
+// rectangles a Present sends), per row of cells the box around that row's boxes.
+long long expected_sent(const Pixels& before, const Pixels& after, Size size)
 {
-    long long area = 0;
-    for (int ty = 0; ty < 600; ty += 64) {
-        for (int tx = 0; tx < 800; tx += 64) {
-            int left = 800, top = 600, right = -1, bottom = -1;
-            for (int y = ty; y < std::min(600, ty + 64); ++y) {
-                for (int x = tx; x < std::min(800, tx + 64); ++x) {
-                    const std::size_t i = static_cast<std::size_t>(y) * 800 + x;
-                    if (before[i] != after[i]) {
-                        left = std::min(left, x);
-                        right = std::max(right, x);
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                    }
-                }
+    const int columns = (size.width + 63) / 64;
+    const int rows = (size.height + 63) / 64;
+    struct Box {
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; // inclusive; none yet
+        void add(int x0, int y0, int x1, int y1)
+        {
+            left = std::min(left, x0);
+            top = std::min(top, y0);
+            right = std::max(right, x1);
+            bottom = std::max(bottom, y1);
+        }
+        long long area() const
+        {
+            return right >= 0 ? static_cast<long long>(right - left + 1) * (bottom - top + 1) : 0;
+        }
+    };
+    std::vector<Box> cells(static_cast<std::size_t>(columns) * rows);
+    for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * size.width + x;
+            if (before[i] != after[i]) {
+                cells[static_cast<std::size_t>(y / 64 * columns + x / 64)].add(x, y, x, y);
             }
-            area += right >= 0 ? static_cast<long long>(right - left + 1) * (bottom - top + 1) : 0;
         }
     }
-    return area;
+    long long per_cell = 0;
+    long long per_row = 0;
+    int changed = 0;
+    for (int row = 0; row < rows; ++row) {
+        Box around;
+        for (int column = 0; column < columns; ++column) {
+            const Box& cell = cells[static_cast<std::size_t>(row * columns + column)];
+            if (cell.right >= 0) {
+                ++changed;
+                per_cell += cell.area();
+                around.add(cell.left, cell.top, cell.right, cell.bottom);
+            }
+        }
+        per_row += around.area();
+    }
+    return changed > 256 ? per_row : per_cell;
 }
 
 class AgainstFullFrames : public ::testing::Test {
 protected:
+    explicit AgainstFullFrames(Size size = {}) : tiled_(size), from_nothing_(size, false) {}
+
     void SetUp() override
     {
         ASSERT_NE(tiled_.device(), nullptr);
-        ASSERT_NE(reference_.device(), nullptr);
+        ASSERT_NE(from_nothing_.device(), nullptr);
     }
 
-    // A pixel the frame must show, worked out by hand: the reference runs the same code, so
-    // a fault both devices share would go unseen without these.
+    // A pixel the frame must show, worked out by hand: the other device runs the same
+    // stages, so a fault both share would go unseen without these.
     struct Probe {
         int x, y;
         std::uint32_t colour;
@@ -158,20 +186,25 @@ protected:
         draw(tiled_.device());
         ASSERT_EQ(tiled_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         const long long sent = standin::d3d9::last_frame(tiled_.device()).pixels;
-        reference_.forget_last_frame();
-        draw(reference_.device());
-        ASSERT_EQ(reference_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        const Pixels expected = reference_.back_buffer();
+        draw(from_nothing_.device());
+        ASSERT_EQ(from_nothing_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const Size size = tiled_.size;
+        const Shown whole = shown(from_nothing_.sdl());
+        EXPECT_EQ(standin::d3d9::last_frame(from_nothing_.device()).pixels,
+                  static_cast<long long>(whole.width) * whole.height)
+            << "the device without memories sends the whole window";
+        const Pixels expected = from_nothing_.back_buffer();
         const Pixels drawn = tiled_.back_buffer();
         EXPECT_TRUE(drawn == expected) << "the back buffers differ";
         for (const Probe& p : probes) {
-            EXPECT_EQ(drawn[static_cast<std::size_t>(p.y) * 800 + p.x], p.colour)
+            EXPECT_EQ(drawn[static_cast<std::size_t>(p.y) * size.width + p.x], p.colour)
                 << "pixel " << p.x << ", " << p.y;
         }
         const Shown window = shown(tiled_.sdl());
-        EXPECT_TRUE(window == shown(reference_.sdl())) << "the windows show different pixels";
-        if (!last_.empty() && window.width == 800 && window.height == 600 && same_window_) {
-            EXPECT_EQ(sent, changed_boxes_area(last_, expected)) << "pixels sent";
+        EXPECT_TRUE(window == whole) << "the windows show different pixels";
+        if (!last_.empty() && window.width == size.width && window.height == size.height &&
+            same_window_) {
+            EXPECT_EQ(sent, expected_sent(last_, expected, size)) << "pixels sent";
         }
         last_ = expected;
         same_window_ = true;
@@ -181,20 +214,23 @@ protected:
     void windows_changed() { same_window_ = false; }
 
     Presenter tiled_;
-    Presenter reference_;
+    Presenter from_nothing_;
     Pixels last_;
     bool same_window_ = false;
 };
 
-// A grid of lines across many tiles, like the program's grass, at depth 0.5.
-std::vector<Vertex> grid(D3DCOLOR colour = 0xFF00FF00u)
+// A grid of lines across many tiles, like the program's grass, at depth 0.5, drawn in
+// proportion over a back buffer of the size.
+std::vector<Vertex> grid(D3DCOLOR colour = 0xFF00FF00u, Size size = {})
 {
+    const double sx = size.width / 800.0;
+    const double sy = size.height / 600.0;
     std::vector<Vertex> v;
     for (int i = 0; i <= 10; ++i) {
-        v.push_back(point(20 + 76 * i, 300, 0.5f, colour));
-        v.push_back(point(i * 30, 599, 0.5f, colour));
-        v.push_back(point(0, 300 + 29.9 * i, 0.5f, colour));
-        v.push_back(point(799, 310 + 28.7 * i, 0.5f, colour));
+        v.push_back(point((20 + 76 * i) * sx, 300 * sy, 0.5f, colour, size));
+        v.push_back(point(i * 30 * sx, 599 * sy, 0.5f, colour, size));
+        v.push_back(point(0, (300 + 29.9 * i) * sy, 0.5f, colour, size));
+        v.push_back(point(799 * sx, (310 + 28.7 * i) * sy, 0.5f, colour, size));
     }
     return v;
 }
@@ -281,7 +317,7 @@ TEST_F(AgainstFullFrames, TheWindowResized)
                                {1600, 1200},
                                {800, 600}}) {
         SDL_SetWindowSize(tiled_.sdl(), w, h);
-        SDL_SetWindowSize(reference_.sdl(), w, h);
+        SDL_SetWindowSize(from_nothing_.sdl(), w, h);
         windows_changed();
         for (int step = 0; step < 2; ++step) {
             frame(
@@ -431,13 +467,13 @@ TEST_F(AgainstFullFrames, ManyLinesOverTheLastFrame)
     ASSERT_EQ(tiled_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     for (std::size_t from = 0; from < lines.size(); from += 600) {
         const std::size_t to = std::min(lines.size(), from + 600);
-        draw_list(reference_.device(),
+        draw_list(from_nothing_.device(),
                   std::vector<Vertex>(lines.begin() + from, lines.begin() + to));
-        reference_.back_buffer();
+        from_nothing_.back_buffer();
     }
-    ASSERT_EQ(reference_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_TRUE(tiled_.back_buffer() == reference_.back_buffer()) << "the back buffers differ";
-    EXPECT_TRUE(shown(tiled_.sdl()) == shown(reference_.sdl())) << "the windows differ";
+    ASSERT_EQ(from_nothing_.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(tiled_.back_buffer() == from_nothing_.back_buffer()) << "the back buffers differ";
+    EXPECT_TRUE(shown(tiled_.sdl()) == shown(from_nothing_.sdl())) << "the windows differ";
     windows_changed();
     frame(first, "the first again");
 }
@@ -468,6 +504,107 @@ TEST_F(AgainstFullFrames, AWindowThatLostWhatItShowed)
     windows_changed();
     frame(scene, "after another device presented there");
 }
+
+// A back buffer of 20 x 17 cells: a frame that changes more than 256 of them is sent as one
+// box per row of cells.
+class LargeFrames : public AgainstFullFrames {
+protected:
+    static constexpr Size kLarge = {1280, 1088};
+    LargeFrames() : AgainstFullFrames(kLarge) {}
+};
+
+TEST_F(LargeFrames, ChangesInMoreAndFewerThan256Cells)
+{
+    struct Step {
+        D3DCOLOR background; // every cell changes with it
+        D3DCOLOR lines;      // the cells of the grid change with it
+        double end_x;        // one line's end, a change in one or two cells
+    };
+    const Step steps[] = {{0xFF000000u, 0xFF00FF00u, 600},  {0xFF000000u, 0xFF00FF00u, 600},
+                          {0xFF203040u, 0xFF00FF00u, 600},  {0xFF203040u, 0xFF00FF00u, 601},
+                          {0xFF203040u, 0xFFFF0000u, 601},  {0xFF000000u, 0xFF00FF00u, 600},
+                          {0xFF000000u, 0xFF00FF00u, 1200}, {0xFF000000u, 0xFF00FF00u, 1200}};
+    int index = 0;
+    for (const Step& step : steps) {
+        frame(
+            [&](IDirect3DDevice9* d) {
+                clear(d, step.background);
+                draw_list(d, grid(step.lines, kLarge));
+                draw_list(d, {point(30, 1000, 0.2f, 0xFFFFFFFFu, kLarge),
+                              point(step.end_x, 40, 0.2f, 0xFFFFFFFFu, kLarge)});
+            },
+            "step " + std::to_string(index++));
+    }
+}
+
+// Each render state the device honours, changed alone from one frame to the next (v1, v2,
+// v1), on a device that keeps its memories; each frame must come out as on a new device that
+// draws that frame alone, and v2 must draw another picture than v1, or the row tests nothing.
+struct StateCase {
+    const char* name;
+    D3DRENDERSTATETYPE state;
+    DWORD first;
+    DWORD second;
+};
+
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const StateCase kStateCases[] = {
+    {"LastPixelOff", D3DRS_LASTPIXEL, TRUE, FALSE},
+    {"ShadeModeFlat", D3DRS_SHADEMODE, D3DSHADE_GOURAUD, D3DSHADE_FLAT},
+    {"ZEnableOff", D3DRS_ZENABLE, D3DZB_TRUE, D3DZB_FALSE},
+    {"ZWriteEnableOff", D3DRS_ZWRITEENABLE, TRUE, FALSE},
+    {"ZFuncLess", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_LESS},
+    {"ZFuncEqual", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_EQUAL},
+    {"ZFuncNotEqual", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_NOTEQUAL},
+    {"ZFuncGreaterEqual", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_GREATEREQUAL},
+    {"ZFuncAlways", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_ALWAYS},
+    {"ZFuncNever", D3DRS_ZFUNC, D3DCMP_LESSEQUAL, D3DCMP_NEVER},
+    {"LightingOn", D3DRS_LIGHTING, FALSE, TRUE},
+};
+
+// Three calls: a near line shaded from red to blue ending on a pixel centre, a far line
+// drawn after it across it, and a near white line at the same depth across the first.
+void state_frame(IDirect3DDevice9* d, D3DRENDERSTATETYPE state, DWORD value)
+{
+    clear(d);
+    d->SetRenderState(state, value);
+    draw_list(d, {point(100, 100, 0.2f, 0xFFFF0000u), point(300, 200, 0.2f, 0xFF0000FFu)});
+    draw_list(d, {point(200, 50, 0.8f, 0xFF00FF00u), point(220, 300, 0.8f, 0xFF00FF00u)});
+    draw_list(d, {point(100, 200, 0.2f, 0xFFFFFFFFu), point(300, 100, 0.2f, 0xFFFFFFFFu)});
+}
+
+class StateChangedAlone : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(StateChangedAlone, EachFrameAsDrawnAlone)
+{
+    const StateCase& c = GetParam();
+    Presenter tested;
+    ASSERT_NE(tested.device(), nullptr);
+    std::vector<Pixels> pictures;
+    for (const DWORD value : {c.first, c.second, c.first}) {
+        SCOPED_TRACE("value " + std::to_string(value) + ", frame " +
+                     std::to_string(pictures.size()));
+        state_frame(tested.device(), c.state, value);
+        ASSERT_EQ(tested.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        Presenter alone;
+        ASSERT_NE(alone.device(), nullptr);
+        state_frame(alone.device(), c.state, value);
+        ASSERT_EQ(alone.device()->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        pictures.push_back(alone.back_buffer());
+        EXPECT_TRUE(tested.back_buffer() == pictures.back()) << "the back buffers differ";
+        EXPECT_TRUE(shown(tested.sdl()) == shown(alone.sdl())) << "the windows differ";
+    }
+    EXPECT_TRUE(pictures[0] != pictures[1]) << "the state changes nothing: the row tests nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(RenderStates, StateChangedAlone, ::testing::ValuesIn(kStateCases),
+                         [](const ::testing::TestParamInfo<StateCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 // One device presenting into two windows in turn: its damage is counted from the last
 // picture it sent, which went to the other window, so each window must still end up

@@ -2,7 +2,7 @@
 // rate asked of the window's display each second, no wait when the presentation is
 // immediate. Watched through a clock of the test's own that moves only when slept on or
 // told to, so nothing here waits for real time.
-#include "d3d9/pace.h"
+#include "d3d9/stages/pace.h"
 #include "device_fixture.h"
 #include "win32/client_area.h"
 

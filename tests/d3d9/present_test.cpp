@@ -2,7 +2,7 @@
 // with SDL), and stretch() filters bilinearly: destination x samples the source at
 // u = (x + 0.5)·sw/dw - 0.5, clamped to [0, sw - 1] and rounded to 1/256, mixing the two
 // source pixels around it, rows first, each byte rounded.
-#include "d3d9/stretch.h"
+#include "d3d9/stages/stretch.h"
 #include "device_fixture.h"
 #include "win32/sdl_bridge.h"
 

@@ -5,6 +5,7 @@
 
 #include "reference/reference.h"
 
+#include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,6 +59,12 @@ struct Script {
     int window_width, window_height; // the window's client area
     Change change;
 };
+
+// A script by its name in the tests' messages.
+inline void PrintTo(const Script& s, std::ostream* os)
+{
+    *os << s.name;
+}
 
 // Frames 0..4 take the change's first value, then the second twice, then the first again:
 // each kind of change comes after a frame like the one before, so the device's memory of

@@ -3,7 +3,7 @@
 // to [0, 65535], compared with ZFUNC against the stored value, depth written only with
 // ZWRITEENABLE. Stored values sit at and next to the incoming ones, so every compare
 // meets ties; every pixel off the line must keep what it held.
-#include "d3d9/row_run.h"
+#include "d3d9/stages/row_run.h"
 
 #include "d3d9/d3d9.h"
 

@@ -4,7 +4,7 @@
 // of odd sizes, after lines of every kind (both majors, steep and shallow, short, of no
 // length, partly outside, smooth, every ZFUNC, depths outside 0..1 and far outside). And
 // the tiles for_each_tile names and the box walk_bounds gives hold every pixel it lights.
-#include "d3d9/rasterize.h"
+#include "d3d9/stages/rasterize.h"
 
 #include <gtest/gtest.h>
 
