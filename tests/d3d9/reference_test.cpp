@@ -17,14 +17,6 @@
 
 namespace d3d9_test {
 
-// A script by its name, in test names and failure lines (found by argument lookup, so
-// beside Script).
-void PrintTo(const Script& script, std::ostream* os);
-void PrintTo(const Script& script, std::ostream* os)
-{
-    *os << script.name;
-}
-
 namespace {
 
 const Script kScripts[] = {
