@@ -6,6 +6,7 @@
 # wait runs out.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/no_extents_wm.sh"
 e2e_setup "$@"
 
 # The show waits at most a second at the start (the README's figure) and a first frame
@@ -21,25 +22,6 @@ readonly SHOWN_WITHIN_MS=1500
 readonly CLOSED_WITHIN_MS=150 ENDED_WITHIN_MS=3000
 
 start_xvfb
-
-# The window manager in the background, with x11probe's arguments (MS [SIGNAL]), once it
-# stands; its lines go to wm.txt. MANAGER is its pid.
-start_manager() {
-    "$X11PROBE" no-extents-wm "$@" >wm.txt 2>wm.err &
-    MANAGER=$!
-    E2E_PIDS+=("$MANAGER")
-    wait_until 5 grep -q '^ready' wm.txt ||
-        fail "x11probe could not stand as a window manager: $(cat wm.err)"
-}
-
-# The value of the window manager's line NAME, once it has printed it (within SECONDS).
-wm_said() {
-    grep -q "^$1 " wm.txt
-}
-wm_value() {
-    wait_until "$2" wm_said "$1" || return 1
-    awk -v name="$1" '$1 == name { print $2; exit }' wm.txt
-}
 
 # The show: the picture within its bound after the map, the client the whole window.
 start_manager 60000
@@ -68,18 +50,7 @@ for signal in TERM:15 INT:2; do
     name=SIG${signal%:*}
     start_manager 60000 "${signal#*:}"
     start_program
-    pid=$(wm_value signalled 10) || fail "$name: no window was mapped and signalled"
-    ((pid == PROGRAM_PID)) || fail "$name went to process $pid, not $PROGRAM_PID"
-    closed=$(wm_value closed 5) || fail "$name: the window is still there 5 s later"
-    ended=$(wm_value ended 5) || fail "$name: the program still runs 5 s later"
-    expect_exit 0 1
-    ((closed <= CLOSED_WITHIN_MS)) ||
-        fail "$name while the show waits for the frame: the window closed $closed ms later," \
-            "not within $CLOSED_WITHIN_MS ms"
-    ((ended <= ENDED_WITHIN_MS)) ||
-        fail "$name while the show waits for the frame: the program ended $ended ms later," \
-            "not within $ENDED_WITHIN_MS ms"
-    note "$name while the show waits for the frame: closed after $closed ms, ended after" \
-        "$ended ms, exit code 0"
+    expect_signal_ends "$name" "while the show waits for the frame" \
+        "$CLOSED_WITHIN_MS" "$ENDED_WITHIN_MS"
     stop_and_forget "$MANAGER"
 done
