@@ -1,6 +1,6 @@
 #include "device_fixture.h"
 
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <cstdlib>
 #include <cstring>

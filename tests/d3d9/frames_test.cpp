@@ -9,7 +9,7 @@
 // that frame alone. (The reference renderer's tests check the device against code that
 // shares nothing with it.)
 #include "device_fixture.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <SDL.h>
 

@@ -3,7 +3,7 @@
 // TestCooperativeLevel says so until a Reset makes the device again from its parameters,
 // its state back at the defaults and its vertex buffers kept.
 #include "device_fixture.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <SDL.h>
 

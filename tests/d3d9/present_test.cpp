@@ -4,7 +4,7 @@
 // source pixels around it, rows first, each byte rounded.
 #include "d3d9/stages/stretch.h"
 #include "device_fixture.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <SDL.h>
 

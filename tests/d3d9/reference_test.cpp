@@ -7,7 +7,7 @@
 // to the third (reference_frames.h).
 #include "device_fixture.h"
 #include "reference_frames.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <SDL.h>
 

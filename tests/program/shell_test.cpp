@@ -4,7 +4,7 @@
 
 #include "scene/frame.h"
 #include "scene/scene_state.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <SDL.h>
 

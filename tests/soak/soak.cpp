@@ -14,7 +14,7 @@
 #include "scene/frame.h"
 #include "scene/scene_state.h"
 #include "schedule.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "window_fixture.h"
 
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 namespace {
 

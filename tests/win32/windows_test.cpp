@@ -1,7 +1,7 @@
 // Window creation, showing and destruction, and what stale handles do.
 #include "window_fixture.h"
 
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 #include <cstdio>
 #include <cstdlib>

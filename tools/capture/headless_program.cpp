@@ -2,7 +2,7 @@
 
 #include "app/winmain.h"
 #include "d3d9/standin.h"
-#include "win32/sdl_bridge.h"
+#include "win32/sdl/bridge.h"
 
 // The program's own start, shown as WinMain is shown by the process entry point; only the
 // waiting differs: Present does not wait for the display.

@@ -1,7 +1,7 @@
 // A window's frame on SDL: the SDL window made hidden, its program icon, its client and
 // outer size, and the SDL window behind a handle; Sleep's wait.
+#include "win32/sdl/bridge.h"
 #include "win32/sdl/layer.h"
-#include "win32/sdl_bridge.h"
 
 #include <chrono>
 #include <thread>
