@@ -44,6 +44,9 @@ enum class Change {
     depth_func,   // the probe lines' ZFUNC
     depth_enable, // their ZENABLE
     depth_write,  // their ZWRITEENABLE, which the lines drawn after them see
+    last_pixel,   // their LASTPIXEL: their last pixels, and the point among them
+    shade_mode,   // the strip's SHADEMODE, FLAT or GOURAUD
+    lighting,     // LIGHTING of the lines drawn with it on, which it turns black
     vertex_ulp,   // one vertex by one float step, where that moves a pixel
     transform,    // the World transform of the perspective lines
     clear_colour, // the whole Clear's colour
