@@ -79,7 +79,7 @@ inline constexpr int kVariant[kFrames] = {0, 0, 1, 1, 0};
 struct Scene {
     std::vector<reference::Vertex> grid;   // identity transforms; lines cut at the sides
     std::vector<reference::Vertex> random; // a perspective projection, Gouraud lines
-    std::vector<reference::Vertex> strip;  // drawn FLAT without LASTPIXEL
+    std::vector<reference::Vertex> strip;  // drawn FLAT (or GOURAUD) without LASTPIXEL
     std::vector<reference::Vertex> probe;  // the lines that the depth and colour changes act on
     std::vector<reference::Vertex> behind; // drawn after the probe, behind it
     std::vector<reference::Vertex> dark;   // drawn with LIGHTING on
