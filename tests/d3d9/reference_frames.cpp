@@ -216,6 +216,9 @@ void probe_and_behind(const Script& s, const Scene& scene, int variant, Frame& f
     f.push_back(
         StateCall{D3DRS_ZWRITEENABLE,
                   static_cast<DWORD>(changed && s.change == Change::depth_write ? FALSE : TRUE)});
+    f.push_back(
+        StateCall{D3DRS_LASTPIXEL,
+                  static_cast<DWORD>(changed && s.change == Change::last_pixel ? FALSE : TRUE)});
     std::vector<Vertex> probe = scene.probe;
     for (Vertex& v : probe) {
         v.colour = changed && s.change == Change::line_colour ? 0xFF00FF00u : v.colour;
@@ -323,12 +326,17 @@ Frame make_frame(const Script& s, const Scene& scene, int index)
                               0xFF8080FFu,
                               0.42f});
     }
-    f.push_back(StateCall{D3DRS_SHADEMODE, D3DSHADE_FLAT});
+    f.push_back(
+        StateCall{D3DRS_SHADEMODE,
+                  static_cast<DWORD>(changed && s.change == Change::shade_mode ? D3DSHADE_GOURAUD
+                                                                               : D3DSHADE_FLAT)});
     f.push_back(StateCall{D3DRS_LASTPIXEL, FALSE});
     f.push_back(draw(D3DPT_LINESTRIP, scene.strip));
     defaults(f);
     probe_and_behind(s, scene, variant, f);
-    f.push_back(StateCall{D3DRS_LIGHTING, TRUE});
+    f.push_back(
+        StateCall{D3DRS_LIGHTING,
+                  static_cast<DWORD>(changed && s.change == Change::lighting ? FALSE : TRUE)});
     f.push_back(draw(D3DPT_LINELIST, scene.dark));
     f.push_back(StateCall{D3DRS_LIGHTING, FALSE});
     std::vector<Vertex> ulp = scene.ulp;

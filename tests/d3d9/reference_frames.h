@@ -44,6 +44,9 @@ enum class Change {
     depth_func,   // the probe lines' ZFUNC
     depth_enable, // their ZENABLE
     depth_write,  // their ZWRITEENABLE, which the lines drawn after them see
+    last_pixel,   // their LASTPIXEL: their last pixels, and the point among them
+    shade_mode,   // the strip's SHADEMODE, FLAT or GOURAUD
+    lighting,     // LIGHTING of the lines drawn with it on, which it turns black
     vertex_ulp,   // one vertex by one float step, where that moves a pixel
     transform,    // the World transform of the perspective lines
     clear_colour, // the whole Clear's colour
@@ -76,7 +79,7 @@ inline constexpr int kVariant[kFrames] = {0, 0, 1, 1, 0};
 struct Scene {
     std::vector<reference::Vertex> grid;   // identity transforms; lines cut at the sides
     std::vector<reference::Vertex> random; // a perspective projection, Gouraud lines
-    std::vector<reference::Vertex> strip;  // drawn FLAT without LASTPIXEL
+    std::vector<reference::Vertex> strip;  // drawn FLAT (or GOURAUD) without LASTPIXEL
     std::vector<reference::Vertex> probe;  // the lines that the depth and colour changes act on
     std::vector<reference::Vertex> behind; // drawn after the probe, behind it
     std::vector<reference::Vertex> dark;   // drawn with LIGHTING on
