@@ -2,7 +2,7 @@
 // frame with a title bar (minimise, maximise or restore, and close buttons; dragged to move
 // it, double-clicked to maximise or restore) around a canvas, the client area, which the
 // person can resize by its corner. On a touch screen a pad of the six camera keys stands in
-// for the keyboard. The window layer's browser backend (platform/win32/browser_page.cpp)
+// for the keyboard. The window layer's browser backend (platform/win32/browser/page.cpp)
 // reaches it as Module.page: it opens the frame, puts pixels on the canvas, takes the queued
 // events and waits for animation frames through it. The frame also says, in words, when the
 // program cannot run, when it stopped, and when it ended, with its exit code.
@@ -150,8 +150,7 @@ function makePage(document) {
         },
         key(code, up, repeat) {
             if (open) {
-                page.events.push({ kind: "key", code: code, up: up, repeat: repeat, alt: false,
-                                   ctrl: false, numLock: page.numLock, capsLock: page.capsLock });
+                queueKey(code, up, repeat, false, false);
             }
         },
 
@@ -182,6 +181,12 @@ function makePage(document) {
             width += button.offsetWidth + px(button, "marginLeft") + px(button, "marginRight");
         }
         return Math.ceil(width);
+    }
+
+    // A key's press or release for the window layer, with the locks as the keyboard last said.
+    function queueKey(code, up, repeat, alt, ctrl) {
+        page.events.push({ kind: "key", code: code, up: up, repeat: repeat, alt: alt, ctrl: ctrl,
+                           numLock: page.numLock, capsLock: page.capsLock });
     }
 
     function setClientSize(width, height) {
@@ -324,9 +329,7 @@ function makePage(document) {
         if (!open) {
             return;
         }
-        page.events.push({ kind: "key", code: event.code, up: up, repeat: event.repeat,
-                           alt: event.altKey, ctrl: event.ctrlKey, numLock: page.numLock,
-                           capsLock: page.capsLock });
+        queueKey(event.code, up, event.repeat, event.altKey, event.ctrlKey);
         // The keys are the program's, not the page's (no scrolling), but Tab still moves the
         // focus and the browser's own shortcuts still work.
         if (event.code !== "Tab" && !event.metaKey && !(event.ctrlKey && !event.altKey)) {
