@@ -16,9 +16,10 @@ readonly SHOWN_WITHIN_MS=1500
 # A signal closes the window within tens of milliseconds (about 10 here, 30 to 50 under
 # ASan). The show's own wait for the frame is 300 ms, and it starts after the signal
 # (sent once the window is mapped, before the program hears of it), so a wait that does
-# not look at the signal closes the window no sooner than that: the bound is half way. The end of the process comes after, with a
-# teardown that is not the wait's: well under a second (15 ms here), but under ASan its
-# leak check alone takes a few hundred milliseconds, up to 1.7 s seen on two busy cores.
+# not look at the signal closes the window no sooner than that: the bound is half way.
+# The end of the process comes after, with a teardown that is not the wait's: well under
+# a second (15 ms here), but under ASan its leak check alone takes a few hundred
+# milliseconds, up to 1.7 s seen on two busy cores.
 readonly CLOSED_WITHIN_MS=150 ENDED_WITHIN_MS=3000
 
 start_xvfb

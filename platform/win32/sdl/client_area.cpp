@@ -1,7 +1,7 @@
 // The client area that Present draws into (client_area.h), on SDL: the window surface, sent
 // to the screen with SDL_UpdateWindowSurfaceRects. A window's picture is forgotten when SDL
 // reports an event after which the window system may have lost it, and when SDL hands out
-// another surface. Events are taken from the display twice per present, cheaply: before the
+// another surface. Events are taken from the display three times per present, cheaply: before the
 // pixels are handed out, for what came while the device waited for the refresh; right
 // before they are sent, after a round trip on X11, for what came while they were drawn
 // (the whole picture is sent then); and after they are sent, for what came while they

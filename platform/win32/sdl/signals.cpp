@@ -12,11 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <thread>
 
 namespace {
@@ -55,9 +55,7 @@ void watch_deadline()
 {
     while (sem_wait(&deadline.started) != 0) {
     }
-    timespec wait = {deadline_ms / 1000, (deadline_ms % 1000) * 1000000};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(deadline_ms));
     if (!deadline.armed.load()) {
         return; // the process is ending in the usual way
     }

@@ -1,8 +1,8 @@
 // What the layer asks a Wayland compositor before SDL starts on it, and whether SDL's
-// connection to it failed. SDL 2.26's Wayland
-// video crashes at start on a compositor without a seat (it takes the seat's input as
-// given), and a compositor without an output can show no window: either is refused with
-// its reason instead. The question is asked with a bound, as every wait of the layer.
+// connection to it failed. SDL 2.26's Wayland video crashes at start on a compositor
+// without a seat (it takes the seat's input as given), and a compositor without an output
+// can show no window: either is refused with its reason instead. The question is asked
+// with a bound, as every wait of the layer.
 #include "win32/sdl/layer.h"
 
 #include <SDL_syswm.h>
@@ -112,10 +112,6 @@ std::string wayland_refusal()
     }
     return {};
 }
-
-} // namespace standin::win32::detail
-
-namespace standin::win32::detail {
 
 // SDL reports a failed Wayland connection as a quit request, and nothing else: the display
 // says whether its connection failed.

@@ -76,6 +76,7 @@ int request_refused(Display* display, XErrorEvent* event)
                  text, static_cast<int>(event->request_code));
     leave_display_lost(message);
 }
+
 struct X11Window {
     Display* display = nullptr;
     Window window = 0;
