@@ -1,8 +1,8 @@
 #include "geometry/grass.h"
 
 #include "geometry/colored_vertex.h"
+#include "geometry/colours.h"
 #include "graphics/device.h"
-#include "scene/colours.h"
 
 #include <cstring>
 #include <memory>

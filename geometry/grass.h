@@ -10,5 +10,5 @@
 void build_grass(float size, int count, D3DCOLOR color);
 
 // Draws the 20 x 20 grid of 40 lines each way, centred on the origin, in kGrassColor
-// (scene/colours.h).
+// (geometry/colours.h).
 void draw_grass();

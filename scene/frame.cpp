@@ -1,8 +1,8 @@
 #include "scene/frame.h"
 
+#include "geometry/colours.h"
 #include "geometry/grass.h"
 #include "graphics/device.h"
-#include "scene/colours.h"
 #include "scene/letter.h"
 #include "scene/scene_state.h"
 

@@ -1,8 +1,8 @@
 #include "scene/letter.h"
 
 #include "geometry/box.h"
+#include "geometry/colours.h"
 #include "graphics/device.h"
-#include "scene/colours.h"
 #include "scene/scene_state.h"
 
 static void draw_box_at(const D3DXMATRIX& world, D3DCOLOR color)

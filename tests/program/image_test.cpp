@@ -1,5 +1,5 @@
 // The drawn frame: the grid, the letter's eight boxes and its spinning one, each in its
-// colour (scene/colours.h), where the camera puts them.
+// colour (geometry/colours.h), where the camera puts them.
 #include "program_fixture.h"
 
 #include "scene.h"

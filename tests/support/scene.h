@@ -1,10 +1,10 @@
 // The scene's colours and sizes as the tests read a picture of it: the program's own
-// colours (scene/colours.h) with the alpha dropped, as an Image or a PNG keeps them, and
+// colours (geometry/colours.h) with the alpha dropped, as an Image or a PNG keeps them, and
 // the back buffer's size. Every test that classifies pixels takes them from here, and
 // the scripts from the files scene_values writes from here (scene.sh, scene.mjs).
 #pragma once
 
-#include "scene/colours.h"
+#include "geometry/colours.h"
 
 #include <cstdint>
 
