@@ -6,7 +6,7 @@
 // before they are sent, after a round trip on X11, for what came while they were drawn
 // (the whole picture is sent then); and after they are sent, for what came while they
 // went. On X11 the update ends in a round trip to the server, so any loss the server
-// caused before it drew them is known then.
+// caused before it drew them is known then, and the whole surface follows at once.
 #include "win32/client_area.h"
 #include "win32/sdl/layer.h"
 
@@ -103,6 +103,31 @@ bool convert_into(SDL_Surface* surface, const standin::win32::ClientRect* rects,
     return true;
 }
 
+SDL_Rect whole(const SDL_Surface* surface)
+{
+    return {0, 0, surface->w, surface->h};
+}
+
+// Whether the window's surface is still the one its picture was drawn into.
+bool same_surface(const WindowRecord& record)
+{
+    const SDL_Surface* surface = SDL_GetWindowSurface(record.frame->sdl);
+    return surface != nullptr && key_of(surface) == record.frame->surface_key;
+}
+
+// Sends the rectangles of the window's surface; the window then shows `picture`. False when
+// the surface went with a resize meanwhile: nothing was shown.
+bool send(WindowRecord& record, const std::vector<SDL_Rect>& rects, std::uint64_t picture)
+{
+    if (!rects.empty() && SDL_UpdateWindowSurfaceRects(record.frame->sdl, rects.data(),
+                                                       static_cast<int>(rects.size())) != 0) {
+        record.picture = 0;
+        return false;
+    }
+    record.picture = picture;
+    return true;
+}
+
 } // namespace
 
 namespace standin::win32 {
@@ -153,8 +178,7 @@ Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::ui
     // The window may have lost what it showed while the pixels were drawn (another window
     // over it gone, say): a round trip learns of every such loss the server made so far,
     // and then the whole surface, which holds the whole picture, is sent rather than what
-    // changed. A loss the server makes after that, before it takes the pixels, is learnt
-    // of below, and told.
+    // changed.
     const bool was_shown = record->picture != 0;
     detail::round_trip(record->frame->sdl);
     take_news(record->frame->sdl, false);
@@ -164,7 +188,7 @@ Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::ui
     }
     std::vector<SDL_Rect>& sdl_rects = client_area.rects;
     if (was_shown && record->picture == 0) {
-        sdl_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+        sdl_rects.assign(1, whole(surface));
     } else {
         sdl_rects.resize(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
@@ -173,15 +197,22 @@ Shown show_client_rects(HWND window, const ClientRect* rects, int count, std::ui
                                                       r.bottom - r.top};
         }
     }
-    if (!sdl_rects.empty() &&
-        SDL_UpdateWindowSurfaceRects(record->frame->sdl, sdl_rects.data(),
-                                     static_cast<int>(sdl_rects.size())) != 0) {
-        record->picture = 0; // the surface went with a resize meanwhile: nothing was shown
+    if (!send(*record, sdl_rects, picture)) {
         return Shown::lost;
     }
-    record->picture = picture;
+    // A loss the server made after the round trip, before it took the pixels, is learnt of
+    // now (the update ends in a round trip on X11). The whole surface follows at once,
+    // while the surface is the one drawn into; another surface is told, to be drawn whole.
     take_news(record->frame->sdl, false);
     record = detail::find_window(window);
+    if (record != nullptr && record->picture != picture && same_surface(*record)) {
+        sdl_rects.assign(1, whole(surface));
+        if (!send(*record, sdl_rects, picture)) {
+            return Shown::lost;
+        }
+        take_news(record->frame->sdl, false);
+        record = detail::find_window(window);
+    }
     return record != nullptr && record->picture == picture ? Shown::kept : Shown::lost;
 }
 

@@ -273,8 +273,8 @@ int first_picture(const Arguments& arguments)
             !write_png(arguments[1], picture.image, error)) {
             return false;
         }
-        std::printf("after %.1f\ngap %.1f\nsize %d %d\n", picture.after_ms, picture.gap_ms,
-                    picture.image.width, picture.image.height);
+        std::printf("after %.1f\nburst %.1f\ngap %.1f\nsize %d %d\n", picture.after_ms,
+                    picture.burst_ms, picture.gap_ms, picture.image.width, picture.image.height);
         return true;
     });
 }

@@ -224,8 +224,14 @@ bool read_first_picture(XSession& session, Window window, Events& events,
     if (!events.next_damage(deadline)) {
         return false;
     }
-    out.after_ms = probe::milliseconds_between(happened, Clock::now());
-    return events.quiet_after_damage(deadline) && session.grab_client(window, out.image, error);
+    const Clock::time_point first = Clock::now();
+    out.after_ms = probe::milliseconds_between(happened, first);
+    const std::optional<Clock::time_point> last = events.quiet_after_damage(deadline);
+    if (!last) {
+        return false;
+    }
+    out.burst_ms = probe::milliseconds_between(first, *last);
+    return session.grab_client(window, out.image, error);
 }
 
 } // namespace

@@ -36,6 +36,9 @@ inline constexpr unsigned long kCoverColour = 0xFF00FF;
 // The first picture the window was sent after an event, as read back before the next one.
 struct FirstPicture {
     double after_ms = 0; // from the event's end to the first damage after it
+    // From the first damage after the event to the last before the quiet that ended that
+    // present: longer when a part went first and the whole followed.
+    double burst_ms = 0;
     // From the end of the present before the event to the event's end, when the window
     // showed its presents before it; -1 when it did not (minimised, say).
     double gap_ms = -1;
